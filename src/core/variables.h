@@ -1,0 +1,91 @@
+#pragma once
+// The one shared record of the program, and the state lock that guards it and the status file.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct Variables {
+    // Configuration and identity.
+    std::string servidor;  // set from instalacion.ini
+    std::string version = "1.0.0";
+    std::string userID;
+    std::string password;  // MD5 hex digest, never the password itself
+    std::string envio;
+    std::string idioma, msl, audio, pistaAudio;
+    std::vector<std::string> valoresConfig;
+    // The status file's fields as loaded at start-up; slots 13-16 hold the text of a number.
+    std::vector<std::string> valoresStatus;
+    bool identificado = false;
+    bool identificadoMsg = false;
+    bool Simulador = false;
+
+    // Booking.
+    bool Reserva = true;
+    std::vector<std::string> datosReserva;
+    std::string reservasID, flotaID, nVuelo, aeronave;
+    std::string origen, destino, alternativo, ruta;
+    std::int64_t altitud = 0;  // ft
+    std::int64_t distancia = 0;
+    std::string CI, payload, ZFW, nombre, apellidos;
+    double latitudOrigen = 0, longitudOrigen = 0;
+    double latitudDestino = 0, longitudDestino = 0;
+    double latitudAlternativo = 0, longitudAlternativo = 0;
+    std::string matricula;
+    std::string aviones_cat_id;
+    std::string ciudadOrigen, iataOrigen, ciudadDestino, iataDestino, ciudadAlternativo, iataAlternativo;
+    std::string avatar;
+
+    // Latest simulator sample.
+    double Latitud = 0.0, Longitud = 0.0;  // deg
+    std::int64_t Rumbo = 0;                // deg
+    std::int64_t GS = 0;                   // kt
+    std::int64_t IAS = 0;                  // kt
+    std::string MACH;
+    std::int64_t MSL = 0;  // ft
+    std::int64_t AGL = 0;  // ft
+    std::int64_t VS = 0;   // fpm
+    std::int64_t VientoD = 0, VientoV = 0;
+    std::string Viento;
+    bool LandingLights = false;
+    std::int64_t FOB = 0;  // kg
+    std::int64_t Motor1 = 0, Motor2 = 0, Motor3 = 0, Motor4 = 0;  // kg/h
+    bool Motores = false;
+    bool OnGround = true;
+    std::string QNH;     // inHg, 2 decimals
+    std::string QNHhpa;  // hPa, whole
+
+    // Flight-phase flags, texts "0"/"1" (a value restored from the status file is kept as read).
+    std::string Embarque = "0", Push = "0", Rodando = "0", Fin_retroceso = "0", Despegue = "0", Frustrada = "0",
+                Crucero = "0", Aprox = "0", Aterrizando = "0", Aterrizado = "0", Descenso = "0";
+    bool Salida = false;
+    std::string salida = "0";
+
+    // Touchdown and progress.
+    bool TomaVIP = false;
+    std::int64_t TomaReal = 0;  // fpm
+    std::int64_t RToma = 0;     // fpm
+    std::int64_t Porcentaje = 0;
+    std::int64_t DistanciaOrigen = 0, DistanciaDestino = 0;  // NM
+
+    // One-shot and stop flags.
+    bool Parar = false;
+    bool Parar2 = false;
+    bool Parar3 = false;
+    bool Parar4 = false;
+    bool Parar5 = false;
+
+    // Set once the status file has been deleted by filing or clearing: no write may bring the flight back.
+    bool statusEliminado = false;
+};
+
+extern Variables variables;
+
+// Re-entrant: the status file write calls the phase evaluation, the touchdown capture the status file write.
+// Never held across a network request, a simulator request, a wait or a hand-over to the window.
+extern std::recursive_mutex cerrojoEstado;
+using Cerrojo = std::lock_guard<std::recursive_mutex>;
+
+// Back to the initial values (start of the process, and between test cases).
+void reiniciarVariables();

@@ -1,0 +1,76 @@
+#include "files/archivos.h"
+
+#include <stdexcept>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString ruta_(const std::string& ruta) { return QString::fromStdString(ruta); }
+
+}  // namespace
+
+bool ExisteArchivo(const std::string& ruta) { return QFileInfo(ruta_(ruta)).isFile(); }
+
+void EliminarTXT(const std::string& ruta) {
+    if (!ExisteArchivo(ruta)) return;
+    QFile archivo(ruta_(ruta));
+    if (!archivo.remove())
+        throw std::runtime_error(ruta + ": no se puede borrar (" + archivo.errorString().toStdString() + ")");
+}
+
+std::string LeerTxt(const std::string& ruta) {
+    QFile archivo(ruta_(ruta));
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(ruta + ": no se puede leer (" + archivo.errorString().toStdString() + ")");
+    const QByteArray contenido = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError)
+        throw std::runtime_error(ruta + ": no se puede leer (" + archivo.errorString().toStdString() + ")");
+    return contenido.toStdString();
+}
+
+void escribirAtomico(const std::string& ruta, const std::string& contenido, bool soloPropietario,
+                     const std::function<void()>& antesDeConfirmar) {
+    QSaveFile archivo(ruta_(ruta));
+    const auto fallo = [&] {
+        return std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
+    };
+    if (!archivo.open(QIODevice::WriteOnly)) throw fallo();
+    // QSaveFile takes the old file's mode or the umask: set the owner-only mode on the new file every time.
+    if (soloPropietario && !archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        archivo.cancelWriting();
+        throw fallo();
+    }
+    if (archivo.write(contenido.data(), static_cast<qint64>(contenido.size())) !=
+        static_cast<qint64>(contenido.size())) {
+        archivo.cancelWriting();
+        throw fallo();
+    }
+    if (antesDeConfirmar) antesDeConfirmar();
+    if (!archivo.commit()) throw fallo();
+}
+
+void anadirTxt(const std::string& ruta, const std::string& contenido) {
+    QFile archivo(ruta_(ruta));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
+    if (archivo.write(contenido.data(), static_cast<qint64>(contenido.size())) !=
+        static_cast<qint64>(contenido.size()))
+        throw std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
+}
+
+std::vector<std::string> dividir(const std::string& texto, char separador) {
+    std::vector<std::string> campos;
+    std::string::size_type inicio = 0;
+    for (;;) {
+        const auto fin = texto.find(separador, inicio);
+        if (fin == std::string::npos) {
+            campos.push_back(texto.substr(inicio));
+            return campos;
+        }
+        campos.push_back(texto.substr(inicio, fin - inicio));
+        inicio = fin + 1;
+    }
+}

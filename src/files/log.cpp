@@ -1,0 +1,54 @@
+#include "files/log.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "files/archivos.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kFinLinea = "\r\n";
+#else
+constexpr const char* kFinLinea = "\n";
+#endif
+
+}  // namespace
+
+void CrearLog() {
+    if (!ExisteArchivo(kArchivoLog)) anadirTxt(kArchivoLog, std::string("----------------") + kFinLinea);
+}
+
+void EscribirLog(const std::string& mensaje) {
+    try {
+        anadirTxt(kArchivoLog, lineaLog(std::chrono::system_clock::now(), mensaje));
+    } catch (const std::exception&) {
+        // A log that cannot be written must not take a tracking loop down with it.
+    }
+}
+
+std::string lineaLog(std::chrono::system_clock::time_point momento, const std::string& mensaje) {
+    using namespace std::chrono;
+    const auto segundos = time_point_cast<seconds>(momento);
+    auto micro = duration_cast<microseconds>(momento - segundos).count();
+    auto t = system_clock::to_time_t(segundos);
+    if (micro < 0) {  // before 1970 the cast rounds towards zero
+        micro += 1000000;
+        --t;
+    }
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char fecha[32];
+    std::strftime(fecha, sizeof fecha, "%Y-%m-%d %H:%M:%S", &local);
+    std::string linea = fecha;
+    if (micro != 0) {
+        char fraccion[16];
+        std::snprintf(fraccion, sizeof fraccion, ".%06lld", static_cast<long long>(micro));
+        linea += fraccion;
+    }
+    return linea + " - " + mensaje + " " + kFinLinea;
+}

@@ -1,0 +1,95 @@
+#include "files/statustxt.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/numeros.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "flight/status.h"
+
+namespace {
+
+constexpr std::size_t kCamposStatus = 17;
+
+// Fields 0-10 in file order.
+std::string* flag(std::size_t campo) {
+    std::string* flags[] = {&variables.Embarque, &variables.Push,     &variables.Rodando,     &variables.Fin_retroceso,
+                            &variables.Despegue, &variables.Frustrada, &variables.Crucero,     &variables.Aprox,
+                            &variables.Aterrizando, &variables.Aterrizado, &variables.Descenso};
+    return flags[campo];
+}
+
+std::string unir(const std::vector<std::string>& campos) {
+    std::string linea;
+    for (std::size_t i = 0; i < campos.size(); ++i) linea += (i ? "," : "") + campos[i];
+    return linea;
+}
+
+}  // namespace
+
+void CrearStatus() {
+    Cerrojo cerrojo(cerrojoEstado);
+    if (!ExisteArchivo(kArchivoStatus))
+        escribirAtomico(kArchivoStatus, unir(std::vector<std::string>(kCamposStatus, "0")));
+    const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
+    if (campos.size() < kCamposStatus)
+        throw std::runtime_error(std::string(kArchivoStatus) + ": tiene " + std::to_string(campos.size()) +
+                                 " campos y hacen falta 17");
+    // A corrupt number would fail every progress cycle of the flight: refuse it now, naming the field.
+    for (std::size_t campo = 13; campo <= 16; ++campo) {
+        try {
+            if (campo == 16)
+                leerEntero(campos[campo]);
+            else
+                leerReal(campos[campo]);
+        } catch (const std::exception&) {
+            throw std::runtime_error(std::string(kArchivoStatus) + ": el campo " + std::to_string(campo) + " (\"" +
+                                     campos[campo] + "\") no es un número");
+        }
+    }
+    variables.valoresStatus.assign(campos.begin(), campos.begin() + kCamposStatus);
+}
+
+void LeerStatus() {
+    Cerrojo cerrojo(cerrojoEstado);
+    try {
+        if (!ExisteArchivo(kArchivoStatus)) return;
+        const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
+        for (std::size_t campo = 0; campo <= 12; ++campo) {
+            if (campo >= campos.size()) return;
+            if (campo <= 10)
+                *flag(campo) = campos[campo];
+            else if (campo == 12)
+                variables.salida = campos[campo];
+        }
+        if (campos.size() < kCamposStatus) return;
+        if (esEntero(campos[16])) variables.RToma = leerEntero(campos[16]);
+        if (variables.salida == "1") variables.Salida = true;
+    } catch (const std::exception&) {
+        // A status file that cannot be read changes nothing more.
+    }
+}
+
+void EscribirStatus() {
+    Cerrojo cerrojo(cerrojoEstado);
+    if (variables.statusEliminado) return;
+    try {
+        std::vector<std::string> campos;
+        for (std::size_t campo = 0; campo <= 10; ++campo) campos.push_back(*flag(campo));
+        campos.push_back(setStatus());
+        variables.salida = variables.Salida ? "1" : "0";
+        campos.push_back(variables.salida);
+        for (std::size_t slot = 13; slot <= 16; ++slot) campos.push_back(variables.valoresStatus.at(slot));
+        escribirAtomico(kArchivoStatus, unir(campos));
+    } catch (const std::exception&) {
+        // Composing or writing failed: the file keeps its previous content.
+    }
+}
+
+void BorrarStatus() {
+    Cerrojo cerrojo(cerrojoEstado);
+    EliminarTXT(kArchivoStatus);
+    variables.statusEliminado = true;
+}
