@@ -1,0 +1,76 @@
+#include "core/instalacion.h"
+
+#include <QDir>
+
+#include "comun/entorno.h"
+
+namespace {
+
+class Instalacion_ : public EnDirectorioTemporal {};
+
+TEST_F(Instalacion_, WithoutAFileEveryKeyTakesItsBuiltInDefault) {
+    const Instalacion leida = leerInstalacion(ruta("no-existe"));
+    const Instalacion porDefecto = instalacionPorDefecto();
+    EXPECT_EQ(leida.servidor, porDefecto.servidor);
+    EXPECT_EQ(leida.xplaneHost, "127.0.0.1");
+    EXPECT_EQ(leida.xplanePuerto, 49009);
+    EXPECT_EQ(leida.esperaXplane.count(), 250);
+    EXPECT_EQ(leida.esperaAerolinea.count(), 10000);
+    EXPECT_TRUE(leida.ca.empty());
+}
+
+TEST_F(Instalacion_, TheWorkingDirectoryComesBeforeTheProgramsDirectory) {
+    QDir().mkdir("programa");
+    escribir(ruta("programa/instalacion.ini"), "[xplane]\npuerto=40000\nhost=10.0.0.9\n");
+    EXPECT_EQ(leerInstalacion(ruta("programa")).xplanePuerto, 40000);
+    EXPECT_EQ(leerInstalacion(ruta("programa")).xplaneHost, "10.0.0.9");
+
+    escribir(ruta("instalacion.ini"),
+             "[aerolinea]\nservidor=http://aerolinea.example:8080/Trazavuelo/\nespera_ms=3000\n"
+             "[metar]\nservicio=https://metar.example/\n[xplane]\npuerto=49100\nespera_ms=100\n");
+    const Instalacion leida = leerInstalacion(ruta("programa"));
+    EXPECT_EQ(leida.servidor, "http://aerolinea.example:8080/Trazavuelo/");
+    EXPECT_EQ(leida.esperaAerolinea.count(), 3000);
+    EXPECT_EQ(leida.servicioMetar, "https://metar.example/");
+    EXPECT_EQ(leida.xplanePuerto, 49100);
+    EXPECT_EQ(leida.esperaXplane.count(), 100);
+    EXPECT_EQ(leida.xplaneHost, "127.0.0.1");  // the file beside the program is not read at all
+}
+
+TEST_F(Instalacion_, AValueThatCannotBeUsedNamesItsKey) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"[xplane]\npuerto=cuarenta\n", "[xplane] puerto"},
+        {"[xplane]\npuerto=70000\n", "[xplane] puerto"},
+        {"[xplane]\nespera_ms=0\n", "[xplane] espera_ms"},
+        {"[aerolinea]\nservidor=aerolinea.example/Trazavuelo/\n", "[aerolinea] servidor"},
+        {"[aerolinea]\nservidor=ftp://aerolinea.example/Trazavuelo/\n", "[aerolinea] servidor"},
+        {"[aerolinea]\nservidor=http://aerolinea.example/Trazavuelo\n", "[aerolinea] servidor"},
+        {"[aerolinea]\nespera_ms=rapido\n", "[aerolinea] espera_ms"},
+        {"[metar]\nservicio=\n", "[metar] servicio"},
+        {"[tls]\nca=/no/existe.pem\n", "[tls] ca"},
+    };
+    for (const auto& [ini, clave] : casos) {
+        escribir(ruta("instalacion.ini"), ini);
+        try {
+            leerInstalacion(ruta("."));
+            ADD_FAILURE() << "accepted: " << ini;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(clave), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(DireccionDescarga, KeepsSchemeHostAndPortOfTheAirline) {
+    EXPECT_EQ(direccionDescarga("http://aerolinea.example:8080/Trazavuelo/", "Linux"),
+              "http://aerolinea.example:8080/Trazavuelo/descargas/Linux.zip");
+    EXPECT_EQ(direccionDescarga("https://aerolinea.example/otra/ruta/", "Windows"),
+              "https://aerolinea.example/Trazavuelo/descargas/Windows.zip");
+}
+
+TEST(UsuariosPrivilegiados, AreTheBuiltInNumbersComparedAsText) {
+    for (const char* usuario : {"1", "2", "4", "16", "69"}) EXPECT_TRUE(esUsuarioPrivilegiado(usuario)) << usuario;
+    for (const char* usuario : {"", "0", "3", "01", "169", "1,2", " 1"})
+        EXPECT_FALSE(esUsuarioPrivilegiado(usuario)) << usuario;
+}
+
+}  // namespace

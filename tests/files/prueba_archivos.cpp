@@ -1,0 +1,222 @@
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+#include <QFile>
+
+#include "comun/entorno.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/config.h"
+#include "files/log.h"
+#include "files/statustxt.h"
+
+namespace {
+
+class Archivos : public EnDirectorioTemporal {};
+
+const QFileDevice::Permissions kSoloPropietario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Qt also reports the "user" bits, which on POSIX are the owner's.
+QFileDevice::Permissions permisos(const char* archivo) {
+    return QFile::permissions(archivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+TEST_F(Archivos, HelpersReadDeleteAndSplit) {
+    EXPECT_FALSE(ExisteArchivo("a.txt"));
+    EXPECT_NO_THROW(EliminarTXT("a.txt"));
+    EXPECT_THROW(LeerTxt("a.txt"), std::runtime_error);
+    escribir(ruta("a.txt"), "uno,,tres");
+    EXPECT_TRUE(ExisteArchivo("a.txt"));
+    EXPECT_EQ(LeerTxt("a.txt"), "uno,,tres");
+    EXPECT_EQ(dividir(LeerTxt("a.txt"), ','), (std::vector<std::string>{"uno", "", "tres"}));
+    EXPECT_EQ(dividir("", ','), std::vector<std::string>{""});
+    EliminarTXT("a.txt");
+    EXPECT_FALSE(ExisteArchivo("a.txt"));
+}
+
+TEST_F(Archivos, AWriteInterruptedBeforeTheCommitLeavesTheOldContent) {
+    escribirAtomico("statusTXT.txt", "contenido anterior");
+    EXPECT_THROW(escribirAtomico("statusTXT.txt", "contenido nuevo a medias", false,
+                                 [] { throw std::runtime_error("corte de luz"); }),
+                 std::runtime_error);
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "contenido anterior");
+}
+
+TEST_F(Archivos, ANewSettingsFileHoldsThePlaceholdersAndOnlyItsOwnerCanReadIt) {
+    CrearConfig();
+    EXPECT_EQ(contenido(ruta("config.txt")), "0,NOPASSWORDSET,ES,1,1,1,1");
+    EXPECT_EQ(permisos("config.txt"), kSoloPropietario);
+    LeerConfig();
+    EXPECT_EQ(variables.userID, "0");
+    EXPECT_EQ(variables.password, "NOPASSWORDSET");
+    EXPECT_EQ(variables.idioma, "ES");
+    EXPECT_EQ(variables.envio, "1");
+    EXPECT_EQ(variables.valoresConfig.size(), 7u);
+
+    escribir(ruta("config.txt"), "otro");
+    CrearConfig();  // an existing file is left untouched
+    EXPECT_EQ(contenido(ruta("config.txt")), "otro");
+}
+
+TEST_F(Archivos, SettingsRoundTripKeepsTheUnusedFieldsAndIgnoresExtras) {
+    escribir(ruta("config.txt"), "7,abc,EN,0,x,y,z,extra");
+    LeerConfig();
+    EXPECT_EQ(variables.envio, "0");
+    EXPECT_EQ(variables.pistaAudio, "z");
+    variables.valoresConfig[0] = "123";
+    variables.valoresConfig[1] = "0123456789abcdef0123456789abcdef";
+    EscribirConfig();
+    EXPECT_EQ(contenido(ruta("config.txt")), "123,0123456789abcdef0123456789abcdef,EN,0,x,y,z");
+    EXPECT_EQ(permisos("config.txt"), kSoloPropietario);
+}
+
+TEST_F(Archivos, ASettingsFileOthersCanReadIsTightenedWhenRead) {
+    escribir(ruta("config.txt"), "0,NOPASSWORDSET,ES,1,1,1,1");
+    QFile::setPermissions("config.txt", kSoloPropietario | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    LeerConfig();
+    EXPECT_EQ(permisos("config.txt"), kSoloPropietario);
+}
+
+TEST_F(Archivos, ASettingsFileWithFewerThanSevenFieldsFails) {
+    escribir(ruta("config.txt"), "0,NOPASSWORDSET,ES,1,1,1");
+    EXPECT_THROW(LeerConfig(), std::runtime_error);
+}
+
+TEST_F(Archivos, ANewStatusFileIsSeventeenZeros) {
+    CrearStatus();
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")).size(), 33u);
+    EXPECT_EQ(variables.valoresStatus, std::vector<std::string>(17, "0"));
+}
+
+TEST_F(Archivos, AStatusFileRestoresAFlightInDescent) {
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,1,0,0,0,1,Descenso,1,40.1,-3.2,152.3456,0");
+    CrearStatus();
+    LeerStatus();
+    EXPECT_TRUE(variables.Salida);
+    EXPECT_EQ(variables.salida, "1");
+    EXPECT_EQ(variables.Crucero, "1");
+    EXPECT_EQ(variables.Descenso, "1");
+    EXPECT_EQ(variables.Aprox, "0");
+    EXPECT_EQ(variables.valoresStatus[13], "40.1");
+    EXPECT_EQ(variables.valoresStatus[14], "-3.2");
+    EXPECT_EQ(variables.valoresStatus[15], "152.3456");
+    EXPECT_EQ(variables.RToma, 0);
+}
+
+TEST_F(Archivos, AShortOrCorruptStatusFileIsRefusedAtStartUpNamingTheField) {
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_THROW(CrearStatus(), std::runtime_error);
+    const std::pair<const char*, const char*> casos[] = {
+        {"0,0,0,0,0,0,0,0,0,0,0,,0,x,0,0,0", "13"},
+        {"0,0,0,0,0,0,0,0,0,0,0,,0,0,,0,0", "14"},
+        {"0,0,0,0,0,0,0,0,0,0,0,,0,0,0,nan,0", "15"},
+        {"0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,-3a", "16"},
+    };
+    for (const auto& [linea, campo] : casos) {
+        escribir(ruta("statusTXT.txt"), linea);
+        try {
+            CrearStatus();
+            ADD_FAILURE() << "accepted: " << linea;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("campo ") + campo), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST_F(Archivos, ReadingStopsAtTheFirstMissingFieldAndKeepsSalidaAndTheRate) {
+    variables.RToma = -200;
+    escribir(ruta("statusTXT.txt"), "1,1,1,0,0,0,0,0,0,0,0,,1");
+    LeerStatus();
+    EXPECT_EQ(variables.Rodando, "1");
+    EXPECT_EQ(variables.salida, "1");
+    EXPECT_FALSE(variables.Salida);  // only a complete file sets it
+    EXPECT_EQ(variables.RToma, -200);
+
+    escribir(ruta("statusTXT.txt"), "1,x");
+    LeerStatus();
+    EXPECT_EQ(variables.Push, "x");  // taken as read; equals neither flag value
+    EXPECT_EQ(variables.Rodando, "1");
+}
+
+TEST_F(Archivos, AZeroNeverClearsSalidaAndARateThatIsNotWholeIsIgnored) {
+    variables.Salida = true;
+    variables.RToma = -350;
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,-12.5");
+    LeerStatus();
+    EXPECT_TRUE(variables.Salida);
+    EXPECT_EQ(variables.RToma, -350);
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,-120");
+    LeerStatus();
+    EXPECT_EQ(variables.RToma, -120);
+}
+
+TEST_F(Archivos, AWriteTakesTheFlagsBeforeItsOwnEvaluationAndSlotsAsText) {
+    CrearStatus();
+    variables.aviones_cat_id = "7";
+    variables.altitud = 24000;
+    variables.valoresStatus[15] = "152.3456000";
+    variables.valoresStatus[16] = "-350";
+    EscribirStatus();
+    // Parked: the evaluation latches Embarque, but after field 0 was taken.
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,Embarque,0,0,0,152.3456000,-350");
+    EXPECT_EQ(variables.Embarque, "1");
+
+    variables.Salida = true;
+    variables.OnGround = false;
+    variables.AGL = 300;
+    EscribirStatus();
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "1,0,0,0,0,0,0,0,0,0,0,,1,0,0,152.3456000,-350");
+}
+
+TEST_F(Archivos, AWriteThatCannotBeComposedKeepsThePreviousContent) {
+    CrearStatus();
+    variables.aviones_cat_id = "7a";
+    EscribirStatus();
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
+TEST_F(Archivos, AFlightFiledOrClearedIsNeverWrittenAgain) {
+    CrearStatus();
+    variables.aviones_cat_id = "7";
+    BorrarStatus();
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+    EscribirStatus();
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+}
+
+TEST_F(Archivos, ANewLogIsTheHyphenLineAndEntriesAreAppended) {
+    CrearLog();
+    EXPECT_EQ(contenido(ruta("log.txt")), "----------------\n");
+    CrearLog();
+    EscribirLog("Error en Distancia");
+    const std::string log = contenido(ruta("log.txt"));
+    EXPECT_EQ(log.rfind("----------------\n", 0), 0u);
+    const std::string final = " - Error en Distancia \n";
+    EXPECT_EQ(log.substr(log.size() - final.size()), final);
+}
+
+std::chrono::system_clock::time_point horaLocal(int anio, int mes, int dia, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = anio - 1900;
+    t.tm_mon = mes - 1;
+    t.tm_mday = dia;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+}
+
+TEST(LineaLog, LocalTimeWithMicrosecondsLeftOutOnlyWhenZero) {
+    const auto momento = horaLocal(2026, 3, 5, 14, 7, 9);
+    EXPECT_EQ(lineaLog(momento + std::chrono::microseconds(500000), "Error en Distancia"),
+              "2026-03-05 14:07:09.500000 - Error en Distancia \n");
+    EXPECT_EQ(lineaLog(momento + std::chrono::microseconds(7), "Error en timer10 - main linea 187"),
+              "2026-03-05 14:07:09.000007 - Error en timer10 - main linea 187 \n");
+    EXPECT_EQ(lineaLog(momento, "Error en Distancia"), "2026-03-05 14:07:09 - Error en Distancia \n");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "flight/status.h"
+
+#include <stdexcept>
+
+#include "comun/entorno.h"
+#include "core/variables.h"
+
+namespace {
+
+// What the detector sees of one sample.
+struct Muestra {
+    std::int64_t GS;
+    std::int64_t AGL;  // ft; on the ground at 0
+    bool motores;
+    bool luces;
+    const char* esperado;
+};
+
+class Fase : public EnDirectorioTemporal {
+protected:
+    void preparar(const char* categoria, std::int64_t crucero) {
+        variables.aviones_cat_id = categoria;
+        variables.altitud = crucero;
+    }
+    // The sample at an airfield of this elevation; MSL follows the height above it.
+    std::string evaluar(const Muestra& m, std::int64_t elevacion, std::int64_t mslEnVuelo = -1) {
+        variables.GS = m.GS;
+        variables.AGL = m.AGL;
+        variables.MSL = mslEnVuelo >= 0 ? mslEnVuelo : elevacion + m.AGL;
+        variables.OnGround = m.AGL <= 0;
+        variables.Motores = m.motores;
+        variables.LandingLights = m.luces;
+        return setStatus();
+    }
+};
+
+struct Clase {
+    const char* categoria;
+    std::int64_t crucero, descenso, aproximacion, aterrizaje;
+};
+
+// Gate to gate at one airfield elevation, for each class: every phase in order.
+TEST_F(Fase, AWholeFlightPassesThroughEveryPhaseForEachClassAtSeaLevelAndAtAHighAirfield) {
+    const Clase clases[] = {{"3", 300, 500, 1000, 100}, {"5", 500, 700, 5000, 300}, {"7", 1000, 1200, 8000, 1000}};
+    const std::int64_t kCrucero = 24000;
+    for (const Clase& c : clases) {
+        for (std::int64_t elevacion : {0, 8000}) {
+            SCOPED_TRACE(std::string("categoria ") + c.categoria + " elevacion " + std::to_string(elevacion));
+            reiniciarVariables();
+            preparar(c.categoria, kCrucero);
+            const Muestra tierra[] = {
+                {0, 0, false, false, "Embarque"},
+                {3, 0, false, false, "Retroceso"},
+                {0, 0, false, false, "Fin Retroceso"},
+                {0, 0, true, false, "Rodando"},
+                {15, 0, true, false, "Rodando"},
+                {8, 0, true, true, "Entrando en pista"},
+                {120, 0, true, true, "Despegue"},
+                {150, 100, true, true, "Salida"},
+                {160, 300, true, true, ""},
+                {200, 3000, true, false, "Ascenso"},
+            };
+            for (const Muestra& m : tierra) EXPECT_EQ(evaluar(m, elevacion), m.esperado) << m.GS << "/" << m.AGL;
+            // Cruise and descent by altitude against the booked cruise level.
+            EXPECT_EQ(evaluar({450, 20000, true, false, ""}, elevacion, kCrucero - c.crucero), "Crucero");
+            EXPECT_EQ(evaluar({450, 20000, true, false, ""}, elevacion, kCrucero), "Crucero");
+            EXPECT_EQ(evaluar({450, 20000, true, false, ""}, elevacion, kCrucero - c.descenso), "Descenso");
+            const std::int64_t alto = c.aproximacion + 2000;
+            EXPECT_EQ(evaluar({300, alto, true, false, ""}, elevacion), "Descenso");
+            const Muestra llegada[] = {
+                {200, c.aproximacion, true, true, "Aproximación"},
+                {140, c.aterrizaje, true, true, "Aterrizando"},
+                {135, 30, true, true, "Aterrizando"},
+                {130, 0, true, true, "Aterrizado"},
+                {50, 0, true, true, "Aterrizando"},  // exactly 50 kt: neither landed rule applies
+                {20, 0, true, false, "Rodando a puerta"},
+                {0, 0, true, false, "Rodando a puerta"},
+                {0, 0, false, false, "Desembarque"},
+            };
+            for (const Muestra& m : llegada) EXPECT_EQ(evaluar(m, elevacion), m.esperado) << m.GS << "/" << m.AGL;
+        }
+    }
+}
+
+TEST_F(Fase, ClassComesFromTheCategoryAsAWholeNumber) {
+    const std::pair<const char*, std::int64_t> casos[] = {{"-1", 50}, {"4", 50}, {"5", 150}, {"6", 150},
+                                                          {"7", 300}, {" +7 ", 300}, {"12", 300}};
+    for (const auto& [categoria, clase] : casos) {
+        variables.aviones_cat_id = categoria;
+        EXPECT_EQ(IndiceCombustible(), clase) << categoria;
+    }
+}
+
+TEST_F(Fase, ACategoryThatIsNotAWholeNumberFailsBeforeAnyRule) {
+    for (const char* categoria : {"7.0", "7a", ""}) {
+        variables.aviones_cat_id = categoria;
+        EXPECT_THROW(setStatus(), std::invalid_argument) << categoria;
+        EXPECT_EQ(variables.Embarque, "0");
+    }
+}
+
+TEST_F(Fase, GroundEdgeCases) {
+    preparar("7", 24000);
+    // Moving on the ground with no flag: nothing has seen the aircraft stopped.
+    EXPECT_EQ(evaluar({10, 0, true, false, ""}, 0), "");
+    EXPECT_EQ(variables.Embarque, "0");
+
+    // A taxi without pushback, then a stop at the holding point with engines on.
+    EXPECT_EQ(evaluar({0, 0, true, false, ""}, 0), "Embarque");
+    EXPECT_EQ(evaluar({10, 0, true, false, ""}, 0), "Rodando a Pista");
+    EXPECT_EQ(evaluar({0, 0, true, false, ""}, 0), "");
+    EXPECT_EQ(evaluar({0, 0, true, true, ""}, 0), "Entrando en pista");
+}
+
+TEST_F(Fase, APushbackGoingOnAfterEngineStartIsUnnamedAndEndsInRodando) {
+    preparar("7", 24000);
+    EXPECT_EQ(evaluar({0, 0, false, false, ""}, 0), "Embarque");
+    EXPECT_EQ(evaluar({3, 0, false, false, ""}, 0), "Retroceso");
+    EXPECT_EQ(evaluar({3, 0, true, false, ""}, 0), "");
+    // Ends with the engine running: rule 4 and then rule 5 in the same call.
+    EXPECT_EQ(evaluar({0, 0, true, false, ""}, 0), "Rodando");
+    EXPECT_EQ(variables.Fin_retroceso, "1");
+}
+
+TEST_F(Fase, AfterLiftOffTheStatusIsEmptyUntil500FtThenAscenso) {
+    preparar("7", 24000);
+    variables.Rodando = "1";
+    variables.Despegue = "1";
+    EXPECT_EQ(evaluar({150, 50, true, false, ""}, 0), "Salida");
+    EXPECT_TRUE(variables.Salida);
+    EXPECT_EQ(evaluar({160, 500, true, false, ""}, 0), "");
+    EXPECT_EQ(evaluar({160, 501, true, false, ""}, 0), "Ascenso");
+}
+
+TEST_F(Fase, CruiseAndDescentBandForClass50) {
+    preparar("3", 6000);
+    variables.Salida = true;
+    EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5699), "Ascenso");
+    EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5700), "Crucero");
+    EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5600), "");
+    EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5500), "Descenso");
+    EXPECT_EQ(variables.Descenso, "1");
+    // Back at cruise level after starting a descent.
+    EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5800), "Crucero");
+    EXPECT_EQ(variables.Descenso, "0");
+}
+
+TEST_F(Fase, ARestoredFlagThatIsNeitherZeroNorOneMatchesNoRule) {
+    preparar("7", 24000);
+    variables.Rodando = "x";
+    EXPECT_EQ(evaluar({0, 0, false, false, ""}, 0), "");
+    EXPECT_EQ(variables.Embarque, "0");
+}
+
+}  // namespace
