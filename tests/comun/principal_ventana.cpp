@@ -1,0 +1,13 @@
+// The entry of the test programs that build real widgets (run with QT_QPA_PLATFORM=offscreen).
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs the program outside ctest's environment: never depend on a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,110 @@
+#include "core/ui.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextStream>
+
+#include "comun/entorno.h"
+#include "core/variables.h"
+
+namespace {
+
+class Ventana : public EnDirectorioTemporal {
+protected:
+    std::unique_ptr<Ui> abrir() { return std::make_unique<Ui>(TRAZAVUELO_FORMULARIO); }
+    static void pulsar(Ui& ui, const char* boton) { ui.widget<QPushButton>(boton)->click(); }
+    static QString texto(Ui& ui, const char* etiqueta) { return ui.widget<QLabel>(etiqueta)->text(); }
+};
+
+TEST_F(Ventana, TheFirstPageFollowsLoginBookingAndSimulator) {
+    struct Caso {
+        bool identificado, reserva, simulador;
+        const char* pagina;
+    };
+    const Caso casos[] = {
+        {false, false, false, "Identificar"}, {false, true, true, "Identificar"}, {false, true, false, "Identificar"},
+        {false, false, true, "Identificar"},  {true, false, false, "NoReserva"},  {true, false, true, "NoReserva"},
+        {true, true, false, "NoSimulador"},   {true, true, true, "Inicio"},
+    };
+    for (const Caso& c : casos) {
+        variables.identificado = c.identificado;
+        variables.Reserva = c.reserva;
+        variables.Simulador = c.simulador;
+        auto ui = abrir();
+        EXPECT_EQ(ui->paginaActual(), c.pagina) << c.identificado << c.reserva << c.simulador;
+    }
+}
+
+TEST_F(Ventana, TheDefaultStateOpensTheLoginPageFramelessAndOpaque) {
+    auto ui = abrir();
+    EXPECT_EQ(ui->paginaActual(), "Identificar");
+    EXPECT_TRUE(ui->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(ui->windowOpacity(), 1.0);
+}
+
+TEST_F(Ventana, NavigationButtonsShowTheirPages) {
+    variables.identificado = true;
+    variables.Simulador = true;
+    auto ui = abrir();
+    const std::pair<const char*, const char*> pasos[] = {
+        {"btn_cerrar", "Cerrar"},       {"btn_Cancelar", "Inicio"}, {"btn_crucero", "Crucero"},
+        {"btn_Inicio", "Inicio"},       {"btn_pirepManual", "PirepManual"}, {"btn_NoReserva", "Cerrar"},
+        {"btn_Inicio", "Inicio"},
+    };
+    for (const auto& [boton, pagina] : pasos) {
+        pulsar(*ui, boton);
+        EXPECT_EQ(ui->paginaActual(), pagina) << boton;
+    }
+}
+
+TEST_F(Ventana, TheHomeLabelsAreBuiltFromTheBookingAsPlainText) {
+    variables.identificado = true;
+    variables.Simulador = true;
+    variables.nVuelo = "ATV1234";
+    variables.origen = "LEMD";
+    variables.destino = "LEVC";
+    variables.alternativo = "LEAL";
+    variables.ciudadOrigen = "Madrid";
+    variables.iataOrigen = "MAD";
+    variables.ciudadDestino = "Valencia";
+    variables.iataDestino = "VLC";
+    variables.ciudadAlternativo = "Alicante";
+    variables.iataAlternativo = "ALC";
+    variables.aeronave = "A320";
+    variables.matricula = "EC-ATV";
+    variables.nombre = "Lucía";
+    variables.apellidos = "<b>Pérez</b> Gómez";
+    variables.CI = "30";
+    variables.ZFW = "56200";
+    variables.payload = "14500";
+    auto ui = abrir();
+    EXPECT_EQ(texto(*ui, "lbl_ORDEST"), "ATV1234 LEMD - LEVC");
+    EXPECT_EQ(texto(*ui, "lbl_Origen"), "Madrid - MAD Valencia - VLC");
+    EXPECT_EQ(texto(*ui, "lbl_Matricula"), "A320 EC-ATV");
+    EXPECT_EQ(texto(*ui, "lbl_Nombre"), QString::fromUtf8("Lucía <b>Pérez</b> Gómez"));
+    EXPECT_EQ(texto(*ui, "lbl_CI"), "CI: 30");
+    EXPECT_EQ(texto(*ui, "lbl_ZFW"), "ZFW: 56200");
+    EXPECT_EQ(texto(*ui, "lbl_Payload"), "Payload: 14500");
+    EXPECT_EQ(texto(*ui, "lbl_Alternativo"), "LEAL");
+    EXPECT_EQ(texto(*ui, "lbl_CiudadAlternativo"), "Alicante - ALC");
+    for (QLabel* etiqueta : ui->findChildren<QLabel*>())
+        EXPECT_EQ(etiqueta->textFormat(), Qt::PlainText) << etiqueta->objectName().toStdString();
+}
+
+TEST_F(Ventana, AFormWithoutAWidgetTheProgramUsesIsRefusedNamingIt) {
+    QFile original(TRAZAVUELO_FORMULARIO);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QString formulario = QString::fromUtf8(original.readAll());
+    formulario.replace("name=\"lbl_Toma_VIP\"", "name=\"lbl_otro\"");
+    escribir(ruta("sin-widget.ui"), formulario.toStdString());
+    try {
+        Ui ui(QString::fromStdString(ruta("sin-widget.ui")));
+        ADD_FAILURE() << "a form without lbl_Toma_VIP was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("lbl_Toma_VIP"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(Ui(QString::fromStdString(ruta("no-existe.ui"))), std::runtime_error);
+}
+
+}  // namespace
