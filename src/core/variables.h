@@ -55,6 +55,7 @@ struct Variables {
     bool OnGround = true;
     std::string QNH;     // inHg, 2 decimals
     std::string QNHhpa;  // hPa, whole
+    bool AGLMedido = false;  // a sample of this run has stored AGL (its initial 0 is no measurement)
 
     // Flight-phase flags, texts "0"/"1" (a value restored from the status file is kept as read).
     std::string Embarque = "0", Push = "0", Rodando = "0", Fin_retroceso = "0", Despegue = "0", Frustrada = "0",

@@ -1,0 +1,32 @@
+#include "flight/toma.h"
+
+#include <mutex>
+#include <random>
+
+#include "core/instalacion.h"
+
+namespace {
+
+constexpr std::int64_t kTomaSinDescensoFpm = -10;
+constexpr std::int64_t kLimiteVipFpm = -200;
+constexpr std::int64_t kVipMasDuraFpm = -95;
+constexpr int kVipOpciones = 43;  // -95, -93, ..., -11
+
+}  // namespace
+
+ResultadoToma decidirToma(std::int64_t vsContacto, const std::string& userID, const std::function<int(int)>& azar) {
+    ResultadoToma resultado{vsContacto >= 0 ? kTomaSinDescensoFpm : vsContacto, 0, false};
+    resultado.RToma = resultado.TomaReal;
+    if (esUsuarioPrivilegiado(userID)) {
+        resultado.TomaVIP = true;
+        if (resultado.TomaReal <= kLimiteVipFpm) resultado.RToma = kVipMasDuraFpm + 2 * azar(kVipOpciones);
+    }
+    return resultado;
+}
+
+int azarUniforme(int n) {
+    static std::mutex cerrojo;
+    static std::mt19937 generador{std::random_device{}()};
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    return std::uniform_int_distribution<int>(0, n - 1)(generador);
+}
