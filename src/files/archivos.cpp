@@ -52,12 +52,18 @@ void escribirAtomico(const std::string& ruta, const std::string& contenido, bool
     if (!archivo.commit()) throw fallo();
 }
 
+void renombrar(const std::string& desde, const std::string& hacia) {
+    QFile archivo(ruta_(desde));
+    if (!archivo.rename(ruta_(hacia)))
+        throw std::runtime_error(desde + ": no se puede renombrar a " + hacia + " (" +
+                                 archivo.errorString().toStdString() + ")");
+}
+
 void anadirTxt(const std::string& ruta, const std::string& contenido) {
     QFile archivo(ruta_(ruta));
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
-    if (archivo.write(contenido.data(), static_cast<qint64>(contenido.size())) !=
-        static_cast<qint64>(contenido.size()))
+    if (archivo.write(contenido.data(), static_cast<qint64>(contenido.size())) != static_cast<qint64>(contenido.size()))
         throw std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
 }
 

@@ -19,6 +19,9 @@ std::string LeerTxt(const std::string& ruta);
 void escribirAtomico(const std::string& ruta, const std::string& contenido, bool soloPropietario = false,
                      const std::function<void()>& antesDeConfirmar = nullptr);
 
+// Renames a file; throws when it cannot.
+void renombrar(const std::string& desde, const std::string& hacia);
+
 // Appends bytes in one write (creating the file when missing); throws when it cannot.
 void anadirTxt(const std::string& ruta, const std::string& contenido);
 

@@ -27,8 +27,8 @@ void CrearConfig() {
 void LeerConfig() {
     // The digest is as good as the password against the airline: keep the file to its owner.
     QFile archivo(kArchivoConfig);
-    const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                        QFileDevice::WriteOther;
+    const auto ajenos =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (archivo.exists() && (archivo.permissions() & ajenos))
         archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 

@@ -87,7 +87,9 @@ TEST_F(Archivos, ANewStatusFileIsSeventeenZeros) {
     CrearStatus();
     EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ(contenido(ruta("statusTXT.txt")).size(), 33u);
-    EXPECT_EQ(variables.valoresStatus, std::vector<std::string>(17, "0"));
+    auto esperado = std::vector<std::string>(17, "0");
+    esperado.push_back("");  // the file names no booking
+    EXPECT_EQ(variables.valoresStatus, esperado);
 }
 
 TEST_F(Archivos, AStatusFileRestoresAFlightInDescent) {
@@ -159,16 +161,18 @@ TEST_F(Archivos, AWriteTakesTheFlagsBeforeItsOwnEvaluationAndSlotsAsText) {
     variables.altitud = 24000;
     variables.valoresStatus[15] = "152.3456000";
     variables.valoresStatus[16] = "-350";
+    variables.reservasID = "4711";
     EscribirStatus();
     // Parked: the evaluation latches Embarque, but after field 0 was taken.
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,Embarque,0,0,0,152.3456000,-350");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,Embarque,0,0,0,152.3456000,-350,4711,0,0");
     EXPECT_EQ(variables.Embarque, "1");
 
     variables.Salida = true;
     variables.OnGround = false;
     variables.AGL = 300;
+    variables.Parar = true;
     EscribirStatus();
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "1,0,0,0,0,0,0,0,0,0,0,,1,0,0,152.3456000,-350");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "1,0,0,0,0,0,0,0,0,0,0,,1,0,0,152.3456000,-350,4711,1,0");
 }
 
 TEST_F(Archivos, AWriteThatCannotBeComposedKeepsThePreviousContent) {
@@ -185,6 +189,48 @@ TEST_F(Archivos, AFlightFiledOrClearedIsNeverWrittenAgain) {
     EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
     EscribirStatus();
     EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+}
+
+TEST_F(Archivos, AResumedFlightKnowsWhichOneTimeReportsWentOut) {
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,1,0,0,0,0,Crucero,1,40.1,-3.2,52.5,0,4711,1,1");
+    CrearStatus();
+    LeerStatus();
+    EXPECT_TRUE(variables.Parar);
+    EXPECT_TRUE(variables.Parar2);
+    EXPECT_EQ(variables.valoresStatus.at(17), "4711");
+}
+
+TEST_F(Archivos, ASavedFlightOfAnotherBookingIsSetAsideAndANewOneBegins) {
+    const std::string anterior = "1,1,1,1,1,0,1,1,1,1,1,Aterrizado,1,39.4,-0.4,160.2,-180,4711,1,1";
+    escribir(ruta("statusTXT.txt"), anterior);
+    CrearStatus();
+    LeerStatus();
+    variables.reservasID = "5000";
+    apartarStatusDeOtraReserva();
+    EXPECT_EQ(contenido(ruta("statusTXT-4711.txt")), anterior);
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,5000,0,0");
+    EXPECT_EQ(variables.Aterrizado, "0");
+    EXPECT_FALSE(variables.Salida);
+    EXPECT_FALSE(variables.Parar);
+    EXPECT_FALSE(variables.Parar2);
+    EXPECT_EQ(variables.RToma, 0);
+    EXPECT_EQ(variables.valoresStatus.at(15), "0");
+
+    // The same booking, or a file that names none, is resumed as it stands.
+    apartarStatusDeOtraReserva();
+    EXPECT_FALSE(ExisteArchivo("statusTXT-5000.txt"));
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,1,0,0,0,0,Crucero,1,40.1,-3.2,52.5,0");
+    CrearStatus();
+    apartarStatusDeOtraReserva();
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "1,1,1,1,1,0,1,0,0,0,0,Crucero,1,40.1,-3.2,52.5,0");
+}
+
+TEST_F(Archivos, ABookingNumberCannotPlaceTheSetAsideFileElsewhere) {
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0,../x/y,0,0");
+    CrearStatus();
+    variables.reservasID = "1";
+    apartarStatusDeOtraReserva();
+    EXPECT_TRUE(ExisteArchivo("statusTXT-___x_y.txt"));
 }
 
 TEST_F(Archivos, ANewLogIsTheHyphenLineAndEntriesAreAppended) {
