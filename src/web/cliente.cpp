@@ -1,0 +1,207 @@
+#include "web/cliente.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "core/instalacion.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+
+#if LIBCURL_VERSION_NUM < 0x075500
+#error "libcurl 7.85 or later is needed (CURLOPT_PROTOCOLS_STR, CURLINFO_CAINFO)"
+#endif
+
+namespace {
+
+constexpr long kMaximoRedirecciones = 5;
+// How often a request that may be abandoned asks; without it, curl's own timers wake the wait.
+constexpr int kIntervaloAbandonoMs = 20;
+constexpr int kIntervaloSinAbandonoMs = 1000;
+
+struct Recepcion {
+    std::string cuerpo;
+    std::size_t maximo = 0;
+    bool excedido = false;
+};
+
+// Stops reading as soon as the body would pass the cap (returning less than given fails the transfer).
+std::size_t recibir(char* datos, std::size_t tamano, std::size_t cuantos, void* usuario) {
+    auto* recepcion = static_cast<Recepcion*>(usuario);
+    const std::size_t bytes = tamano * cuantos;
+    if (bytes > recepcion->maximo - recepcion->cuerpo.size()) {
+        recepcion->excedido = true;
+        return 0;
+    }
+    recepcion->cuerpo.append(datos, bytes);
+    return bytes;
+}
+
+// libcurl's CURLOPT_CAINFO replaces the system bundle: give it the system bundle and the extra one together.
+std::string paqueteCertificados(CURL* easy, const std::string& extra) {
+    std::string paquete;
+    const char* sistema = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &sistema) == CURLE_OK && sistema != nullptr) {
+        try {
+            paquete = LeerTxt(sistema) + "\n";
+        } catch (const std::exception&) {
+            // No bundle file on this system: its CA directory (CURLOPT_CAPATH) still applies.
+        }
+    }
+    return paquete + LeerTxt(extra);
+}
+
+struct Enganche {
+    CURLM* multi;
+    CURL* easy;
+    ~Enganche() { curl_multi_remove_handle(multi, easy); }
+};
+
+}  // namespace
+
+void iniciarRed() {
+    static std::once_flag una;
+    static CURLcode resultado = CURLE_OK;
+    std::call_once(una, [] { resultado = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (resultado != CURLE_OK)
+        throw std::runtime_error(std::string("libcurl no arranca: ") + curl_easy_strerror(resultado));
+}
+
+RespuestaWeb transferir(const Transferencia& transferencia) {
+    const auto fallo = [&transferencia](const std::string& causa) {
+        return std::runtime_error(transferencia.nombre + ": " + causa);
+    };
+    const auto abandonada = [&transferencia] { return transferencia.abandonar && transferencia.abandonar(); };
+    if (abandonada()) throw fallo("petición abandonada");
+
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    if (!multi || !easy) throw fallo("libcurl no puede preparar la petición");
+    CURL* e = easy.get();
+
+    Recepcion recepcion;
+    recepcion.maximo = transferencia.maximoBytes;
+    const CURLcode ajustes[] = {
+        curl_easy_setopt(e, CURLOPT_URL, transferencia.url.c_str()),
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L),
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L),
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "Trazavuelo"),
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, transferencia.protocolos),
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, transferencia.protocolos),
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L),
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaximoRedirecciones),
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L),
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L),
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(transferencia.espera.count())),
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transferencia.maximoBytes)),
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &recibir),
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &recepcion),
+    };
+    for (const CURLcode ajuste : ajustes)
+        if (ajuste != CURLE_OK) throw fallo(std::string("libcurl no acepta un ajuste: ") + curl_easy_strerror(ajuste));
+
+    if (!transferencia.ca.empty()) {
+        std::string paquete;
+        try {
+            paquete = paqueteCertificados(e, transferencia.ca);
+        } catch (const std::exception&) {
+            throw fallo("no se puede leer el certificado de CA " + transferencia.ca);
+        }
+        curl_blob blob{paquete.data(), paquete.size(), CURL_BLOB_COPY};
+        const CURLcode ajuste = curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        if (ajuste != CURLE_OK) throw fallo(std::string("libcurl no acepta la CA: ") + curl_easy_strerror(ajuste));
+    }
+
+    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) throw fallo("libcurl no puede lanzar la petición");
+    const Enganche enganche{multi.get(), e};
+    const int intervalo = transferencia.abandonar ? kIntervaloAbandonoMs : kIntervaloSinAbandonoMs;
+    for (;;) {
+        if (abandonada()) throw fallo("petición abandonada");
+        int enCurso = 0;
+        CURLMcode estadoMulti = curl_multi_perform(multi.get(), &enCurso);
+        if (estadoMulti == CURLM_OK && enCurso == 0) break;
+        if (estadoMulti == CURLM_OK) estadoMulti = curl_multi_poll(multi.get(), nullptr, 0, intervalo, nullptr);
+        if (estadoMulti != CURLM_OK) throw fallo(curl_multi_strerror(estadoMulti));
+    }
+
+    CURLcode resultado = CURLE_OK;
+    int quedan = 0;
+    while (const CURLMsg* mensaje = curl_multi_info_read(multi.get(), &quedan))
+        if (mensaje->msg == CURLMSG_DONE) resultado = mensaje->data.result;
+    if (recepcion.excedido || resultado == CURLE_FILESIZE_EXCEEDED)
+        throw fallo("la respuesta pasa de " + std::to_string(transferencia.maximoBytes) + " bytes");
+    if (resultado == CURLE_OPERATION_TIMEDOUT)
+        throw fallo("sin respuesta completa en " + std::to_string(transferencia.espera.count()) + " ms");
+    if (resultado != CURLE_OK) throw fallo(curl_easy_strerror(resultado));
+
+    RespuestaWeb respuesta;
+    respuesta.cuerpo = std::move(recepcion.cuerpo);
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &respuesta.estado);
+    return respuesta;
+}
+
+RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& abandonar) {
+    std::string servidor;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        servidor = variables.servidor;
+    }
+    const Instalacion ajustes = instalacion();
+    const std::string parametros = consulta(peticion);
+    Transferencia transferencia;
+    transferencia.url = servidor + peticion.ruta + (parametros.empty() ? "" : "?" + parametros);
+    transferencia.nombre = peticion.ruta;
+    transferencia.protocolos = "http,https";
+    transferencia.espera = ajustes.esperaAerolinea;
+    transferencia.maximoBytes = kMaximoBytesAerolinea;
+    transferencia.ca = ajustes.ca;
+    transferencia.abandonar = abandonar;
+    return transferir(transferencia);
+}
+
+std::string decodificarUtf8(std::string_view bytes) {
+    std::string texto;
+    texto.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Well-formed sequences (Unicode table 3-7): the lead byte fixes the length and the second byte's range,
+        // which rules out overlong forms, surrogates and code points above U+10FFFF.
+        const auto primero = static_cast<unsigned char>(bytes[i]);
+        std::size_t largo = 0;
+        unsigned char minimo = 0x80, maximo = 0xBF;
+        if (primero < 0x80) {
+            largo = 1;
+        } else if (primero >= 0xC2 && primero <= 0xDF) {
+            largo = 2;
+        } else if (primero == 0xE0) {
+            largo = 3;
+            minimo = 0xA0;
+        } else if (primero == 0xED) {
+            largo = 3;
+            maximo = 0x9F;
+        } else if (primero >= 0xE1 && primero <= 0xEF) {
+            largo = 3;
+        } else if (primero == 0xF0) {
+            largo = 4;
+            minimo = 0x90;
+        } else if (primero >= 0xF1 && primero <= 0xF3) {
+            largo = 4;
+        } else if (primero == 0xF4) {
+            largo = 4;
+            maximo = 0x8F;
+        }
+        bool valida = largo > 0 && i + largo <= bytes.size();
+        for (std::size_t k = 1; valida && k < largo; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[i + k]);
+            valida = k == 1 ? (byte >= minimo && byte <= maximo) : (byte >= 0x80 && byte <= 0xBF);
+        }
+        if (valida) {
+            texto.append(bytes.substr(i, largo));
+            i += largo;
+        } else {
+            ++i;  // this byte is dropped; the next one is looked at on its own
+        }
+    }
+    return texto;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The web client on libcurl: one blocking GET per request, through which every airline request
+// (LeerWeb) and the METAR fetch go.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "web/catalogo.h"
+
+// Once in the entry, before any thread makes a request (curl_global_init); throws when libcurl cannot start.
+void iniciarRed();
+
+// A reply as it came: the body's bytes and the HTTP status of the last answer (after redirects).
+struct RespuestaWeb {
+    std::string cuerpo;
+    long estado = 0;
+};
+
+// One GET and how it may go.
+struct Transferencia {
+    std::string url;
+    std::string nombre;                       // what a failure names (the endpoint's path); never the query
+    const char* protocolos = "http,https";    // the schemes allowed, also after a redirect
+    std::chrono::milliseconds espera{10000};  // the whole request, redirects included
+    std::size_t maximoBytes = 0;              // a longer body is a failure
+    std::string ca;                           // extra CA bundle trusted beside the system's; "" for none
+    std::function<bool()> abandonar;          // polled every few ms; true ends the request
+};
+
+// Follows up to 5 redirects, always verifies certificates. Does not examine the HTTP status.
+// Throws std::runtime_error "<nombre>: <cause>" when the host cannot be reached, the time limit passes, the body
+// is too long, a redirect leaves the allowed schemes, a certificate does not verify or the request is abandoned.
+RespuestaWeb transferir(const Transferencia& transferencia);
+
+// Airline bodies over 1 MiB are refused.
+inline constexpr std::size_t kMaximoBytesAerolinea = 1024 * 1024;
+
+// GET of servidor (the shared record's base address) + the request's path and query, over http or https,
+// within instalacion().esperaAerolinea. abandonar, when given, ends the request within a few tens of ms once it
+// returns true. Throws std::runtime_error as transferir does, naming the endpoint's path.
+RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& abandonar = {});
+
+// A reply's bytes as UTF-8 text, every byte that is not part of a well-formed sequence dropped.
+std::string decodificarUtf8(std::string_view bytes);

@@ -1,0 +1,50 @@
+#include "web/crucero.h"
+
+#include <cstdint>
+
+#include "core/numeros.h"
+#include "core/variables.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+namespace {
+
+std::string leerReserva() {
+    Cerrojo cerrojo(cerrojoEstado);
+    return variables.reservasID;
+}
+
+void fijarAltitud(std::int64_t pies) {
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.altitud = pies;
+}
+
+}  // namespace
+
+bool cambiarCruceroManual(const std::string& texto) {
+    std::int64_t pies = 0;
+    try {
+        pies = leerEntero(texto);
+    } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        LeerWeb(peticionCambiarCrucero(leerReserva(), pies));
+    } catch (const std::exception&) {
+        return false;
+    }
+    fijarAltitud(pies);
+    return true;
+}
+
+void CambiarCrucero(const std::function<bool()>& abandonar) {
+    std::string reservasID;
+    std::int64_t pies = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        reservasID = variables.reservasID;
+        pies = variables.MSL;
+    }
+    LeerWeb(peticionCambiarCrucero(reservasID, pies), abandonar);
+    fijarAltitud(pies);
+}

@@ -1,0 +1,92 @@
+#include "web/informes.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/numeros.h"
+#include "core/variables.h"
+#include "files/statustxt.h"
+#include "flight/distancias.h"
+#include "flight/status.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+namespace {
+
+struct Distancias {
+    std::optional<double> origen, destino;  // NM, 4 decimals
+};
+
+Distancias distanciasAlAvion() {
+    double latOrigen = 0, lonOrigen = 0, latDestino = 0, lonDestino = 0, latitud = 0, longitud = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        const Variables& v = variables;
+        latOrigen = v.latitudOrigen;
+        lonOrigen = v.longitudOrigen;
+        latDestino = v.latitudDestino;
+        lonDestino = v.longitudDestino;
+        latitud = v.Latitud;
+        longitud = v.Longitud;
+    }
+    return {Distancia(latOrigen, lonOrigen, latitud, longitud), Distancia(latDestino, lonDestino, latitud, longitud)};
+}
+
+}  // namespace
+
+void VueloActivo(const std::function<bool()>& abandonar) {
+    try {
+        const Distancias distancias = distanciasAlAvion();
+        if (!distancias.origen || !distancias.destino) return;
+        Peticion peticion;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            const Variables& v = variables;
+            // The evaluation changes only flags, none of which this report carries.
+            const std::string status = setStatus();
+            peticion = peticionVueloActivo(v.reservasID, v.userID, v.Latitud, v.Longitud, v.Rumbo, v.MSL,
+                                           *distancias.origen, *distancias.destino, v.VS, v.GS, v.FOB, status, v.envio);
+        }
+        LeerWeb(peticion, abandonar);
+    } catch (const std::exception&) {
+        // The opening report is not retried; the periodic reports follow.
+    }
+}
+
+void ModVueloActivo(const std::function<bool()>& abandonar) {
+    const Distancias distancias = distanciasAlAvion();
+    const std::int64_t distanciaOrigen = distancias.origen ? redondearEntero(*distancias.origen) : 0;
+    const std::int64_t distanciaDestino = distancias.destino ? redondearEntero(*distancias.destino) : 0;
+    std::string recorridaTexto;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (variables.valoresStatus.size() > 15) recorridaTexto = variables.valoresStatus[15];
+    }
+    std::int64_t recorrida = 0;
+    try {
+        recorrida = redondearEntero(leerReal(recorridaTexto));
+    } catch (const std::exception&) {
+        throw std::runtime_error("VueloActivoModificar.php: la distancia recorrida (hueco 15 del estado, \"" +
+                                 recorridaTexto + "\") no es un número");
+    }
+
+    try {
+        Peticion peticion;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            const Variables& v = variables;
+            // The cruise flag is read after the evaluation, so a cruise reached in it goes out in this report.
+            const std::string status = setStatus();
+            const std::string crucero = v.Crucero;
+            peticion = peticionVueloActivoModificar(v.reservasID, v.userID, v.Latitud, v.Longitud, v.Rumbo, v.MSL,
+                                                    recorrida, distanciaOrigen, distanciaDestino, v.VS, v.GS, v.FOB,
+                                                    status, v.envio, crucero);
+        }
+        LeerWeb(peticion, abandonar);
+    } catch (const std::exception&) {
+        return;  // not sent: the status file keeps its content until the cycle writes it
+    }
+    EscribirStatus();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The live flight reports: the opening report at start-up and the periodic one of the progress cycle.
+
+#include <functional>
+
+// The opening report ("VueloActivo.php"): position, heading, altitude, the real distances (NM, 4 decimals) from the
+// origin and to the destination, VS, GS, FOB and a fresh phase evaluation. Absorbs every failure silently.
+// abandonar, when given, ends the request in flight once it returns true.
+void VueloActivo(const std::function<bool()>& abandonar = {});
+
+// The periodic report ("VueloActivoModificar.php"): as the opening one with whole NM, the distance flown (slot 15,
+// rounded) and the cruise flag read after the phase evaluation; rewrites the status file only when the request went
+// out (any HTTP status). A failed request or evaluation is absorbed silently; a slot 15 that is not a number throws
+// std::runtime_error before anything is evaluated or sent.
+void ModVueloActivo(const std::function<bool()>& abandonar = {});

@@ -1,0 +1,19 @@
+#include "web/metar.h"
+
+#include "core/instalacion.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+std::string obtenerMetar(const std::string& icao, const std::function<bool()>& abandonar) {
+    const Instalacion ajustes = instalacion();
+    Transferencia transferencia;
+    transferencia.url = ajustes.servicioMetar + "metar.php?id=" + codificar(icao);
+    transferencia.nombre = "metar.php";
+    // The weather comes from a public service: only over a verified TLS connection.
+    transferencia.protocolos = "https";
+    transferencia.espera = ajustes.esperaMetar;
+    transferencia.maximoBytes = kMaximoBytesMetar;
+    transferencia.ca = ajustes.ca;
+    transferencia.abandonar = abandonar;
+    return decodificarUtf8(transferir(transferencia).cuerpo);
+}
