@@ -1,0 +1,115 @@
+// aerolinea-simulada: the simulated airline for the demo. Prints its addresses, then one line per request, until
+// it is interrupted.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "aerolinea/aerolinea_simulada.h"
+
+namespace {
+
+std::atomic<bool> interrumpido{false};
+
+void interrumpir(int) { interrumpido = true; }
+
+constexpr const char* kUso =
+    "Uso: aerolinea-simulada [opciones]\n"
+    "  --puerto N            puerto HTTP de la aerolinea (0, por defecto: uno libre)\n"
+    "  --puerto-metar N      puerto HTTPS de metar.php (0, por defecto: uno libre)\n"
+    "  --certificados DIR    carpeta donde se crean la CA y el certificado (por defecto ./aerolinea-certificados)\n"
+    "  --sin-metar           sin el lado HTTPS\n"
+    "  --version TEXTO       respuesta de version.php (por defecto 1.0.0)\n"
+    "  --usuario ID          usuario aceptado (por defecto 123)\n"
+    "  --digesto HEX         MD5 de la clave aceptada (por defecto la de \"clave-demo\")\n"
+    "  --reserva REGISTRO    respuesta de buscarReserva.php (por defecto la reserva de demostracion)\n"
+    "  --sin-reserva         buscarReserva.php responde NORESERVA\n";
+
+int leerPuerto(const std::string& texto) {
+    std::size_t fin = 0;
+    const int puerto = std::stoi(texto, &fin);
+    if (fin != texto.size() || puerto < 0 || puerto > 65535) throw std::invalid_argument(texto);
+    return puerto;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication aplicacion(argc, argv);
+    int puerto = 0, puertoMetar = 0;
+    bool conMetar = true;
+    std::string certificados = "aerolinea-certificados", version = "1.0.0", usuario = kUsuarioDemo,
+                digesto = kDigestoClaveDemo, reserva = reservaDemo();
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string opcion = argv[i];
+            const auto valor = [&]() -> std::string {
+                if (i + 1 >= argc) throw std::invalid_argument(opcion + " necesita un valor");
+                return argv[++i];
+            };
+            if (opcion == "--puerto")
+                puerto = leerPuerto(valor());
+            else if (opcion == "--puerto-metar")
+                puertoMetar = leerPuerto(valor());
+            else if (opcion == "--certificados")
+                certificados = valor();
+            else if (opcion == "--sin-metar")
+                conMetar = false;
+            else if (opcion == "--version")
+                version = valor();
+            else if (opcion == "--usuario")
+                usuario = valor();
+            else if (opcion == "--digesto")
+                digesto = valor();
+            else if (opcion == "--reserva")
+                reserva = valor();
+            else if (opcion == "--sin-reserva")
+                reserva = "NORESERVA";
+            else
+                throw std::invalid_argument(opcion);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "aerolinea-simulada: opcion no valida: " << error.what() << "\n" << kUso;
+        return 2;
+    }
+
+    try {
+        AerolineaSimulada aerolinea(puerto);
+        aerolinea.fijarVersion(version);
+        aerolinea.fijarCredenciales(usuario, digesto);
+        aerolinea.fijarReserva(reserva);
+        std::mutex salida;
+        aerolinea.alRecibir([&salida](const PeticionRecibida& peticion) {
+            std::lock_guard<std::mutex> cerrojo(salida);
+            std::cout << peticion.linea() << std::endl;
+        });
+        {
+            std::lock_guard<std::mutex> cerrojo(salida);
+            std::cout << "servidor=" << aerolinea.servidor() << std::endl;
+        }
+        if (conMetar) {
+            const QString carpeta = QDir(QString::fromStdString(certificados)).absolutePath();
+            if (!QDir().mkpath(carpeta)) throw std::runtime_error("no se puede crear " + carpeta.toStdString());
+            const CertificadosPrueba archivos = crearCertificadosPrueba(carpeta.toStdString());
+            aerolinea.iniciarHttps(archivos.certificado, archivos.clave, puertoMetar);
+            std::lock_guard<std::mutex> cerrojo(salida);
+            std::cout << "metar=" << aerolinea.servicioHttps() << std::endl << "ca=" << archivos.ca << std::endl;
+        }
+
+        std::signal(SIGINT, interrumpir);
+        std::signal(SIGTERM, interrumpir);
+        while (!interrumpido) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const std::exception& error) {
+        std::cerr << "aerolinea-simulada: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
