@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "core/variables.h"
+#include "flight/status.h"
+#include "web/crucero.h"
+#include "web/en_aerolinea.h"
+#include "web/identificacion.h"
+
+namespace {
+
+// The demo booking loaded: cruise at 24000 ft, category 7.
+class Crucero : public EnAerolinea {
+protected:
+    void SetUp() override {
+        EnAerolinea::SetUp();
+        variables.userID = "123";
+        BuscarReserva();
+    }
+};
+
+TEST_F(Crucero, TypedTextThatIsNotAWholeNumberSendsNothing) {
+    for (const char* texto : {"FL350", "", "34000.0", "34 000", "34000ft"}) {
+        EXPECT_FALSE(cambiarCruceroManual(texto)) << '"' << texto << '"';
+        EXPECT_EQ(variables.altitud, 24000) << texto;
+    }
+    EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
+}
+
+TEST_F(Crucero, TypedWholeNumberIsSentAsItsNumberTextAndBecomesTheCruiseAltitude) {
+    for (const char* texto : {"34000", " 34000 ", "+34000"}) {
+        aerolinea().olvidarPeticiones();
+        variables.altitud = 24000;
+        EXPECT_TRUE(cambiarCruceroManual(texto)) << texto;
+        EXPECT_EQ(variables.altitud, 34000) << texto;
+        const auto recibidas = aerolinea().peticiones("CambiarCrucero.php");
+        ASSERT_EQ(recibidas.size(), 1u) << texto;
+        EXPECT_EQ(recibidas[0].consulta, "reservasID=4711&altitud=34000") << texto;
+    }
+    // The phase detector works from the new level.
+    variables.Salida = true;
+    variables.OnGround = false;
+    variables.MSL = 33100;
+    EXPECT_EQ(setStatus(), "Crucero");
+}
+
+TEST_F(Crucero, AFailedManualChangeKeepsTheCruiseAltitude) {
+    aerolinea().rechazarConexiones(true);
+    EXPECT_FALSE(cambiarCruceroManual("34000"));
+    EXPECT_EQ(variables.altitud, 24000);
+}
+
+TEST_F(Crucero, TheAutomaticChangeSendsThePresentAltitudeThenTakesIt) {
+    variables.MSL = 21000;
+    CambiarCrucero();
+    EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php").at(0).consulta, "reservasID=4711&altitud=21000");
+    EXPECT_EQ(variables.altitud, 21000);
+
+    aerolinea().rechazarConexiones(true);
+    variables.MSL = 22000;
+    EXPECT_THROW(CambiarCrucero(), std::runtime_error);
+    EXPECT_EQ(variables.altitud, 21000);
+}
+
+}  // namespace
