@@ -57,7 +57,8 @@ Instalacion validar(const std::string& servidor, const std::string& esperaAeroli
     } catch (const std::exception&) {
         claveInvalida("[xplane] puerto", puerto, "no es un número");
     }
-    if (numeroPuerto < 1 || numeroPuerto > 65535) claveInvalida("[xplane] puerto", puerto, "debe estar entre 1 y 65535");
+    if (numeroPuerto < 1 || numeroPuerto > 65535)
+        claveInvalida("[xplane] puerto", puerto, "debe estar entre 1 y 65535");
     resultado.xplanePuerto = static_cast<std::uint16_t>(numeroPuerto);
     resultado.esperaXplane = leerEspera("[xplane] espera_ms", esperaXplane);
     if (!ca.empty() && !QFileInfo(QString::fromStdString(ca)).isFile())
@@ -90,8 +91,8 @@ Instalacion leerInstalacion(const std::string& dirPrograma) {
     return validar(valor("aerolinea/servidor", compilacion::kServidor),
                    valor("aerolinea/espera_ms", compilacion::kEsperaAerolineaMs),
                    valor("metar/servicio", compilacion::kServicioMetar),
-                   valor("metar/espera_ms", compilacion::kEsperaMetarMs), valor("xplane/host", compilacion::kXplaneHost),
-                   valor("xplane/puerto", compilacion::kXplanePuerto),
+                   valor("metar/espera_ms", compilacion::kEsperaMetarMs),
+                   valor("xplane/host", compilacion::kXplaneHost), valor("xplane/puerto", compilacion::kXplanePuerto),
                    valor("xplane/espera_ms", compilacion::kEsperaXplaneMs), valor("tls/ca", compilacion::kCa));
 }
 

@@ -13,6 +13,7 @@
 #include "core/recursos.h"
 #include "core/ui.h"
 #include "core/variables.h"
+#include "web/cliente.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
 
     int estado = 1;
     try {
+        iniciarRed();
         fijarInstalacion(leerInstalacion(directorioPrograma().toStdString()));
         {
             Cerrojo cerrojo(cerrojoEstado);

@@ -1,12 +1,16 @@
 #include "core/ui.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -14,31 +18,72 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QUiLoader>
+#include <QUrl>
 
+#include "core/inicio.h"
+#include "core/paradas.h"
 #include "core/variables.h"
+#include "loops/bucles.h"
+#include "web/crucero.h"
+#include "web/metar.h"
+#include "web/pirep.h"
 
 namespace {
 
-const char* const kPaginas[] = {"Inicio",  "Identificar", "NoReserva", "NoSimulador", "Cerrar",
-                                "Cerrando", "Metar",      "Crucero",   "PirepManual", "Toma"};
-const char* const kBotones[] = {"btn_cerrar", "btn_NoReserva", "btn_Aceptar", "btn_Cancelar", "btn_minimizar",
-                                "btn_ident",  "btn_NoSimu",    "btn_apagar",  "btn_Pirep",    "btn_Inicio",
-                                "btn_crucero", "btn_cambiar_crucero", "btn_metar", "btn_pirepManual",
-                                "btn_PirepManual2"};
-const char* const kEtiquetas[] = {
-    "lbl_ORDEST", "lbl_Origen",  "lbl_Matricula", "lbl_Nombre",  "lbl_CI",       "lbl_ZFW",       "lbl_Payload",
-    "lbl_Alternativo", "lbl_CiudadAlternativo", "lbl_viento", "lbl_Rumbo", "lbl_GS", "lbl_IAS", "lbl_FOB",
-    "lbl_status", "lbl_distRe", "lbl_distO", "lbl_distD", "label_Porcentaje", "lbl_motor_1", "lbl_motor_2",
-    "lbl_motor_3", "lbl_motor_4", "lbl_MSL", "lbl_AGL", "lbl_VS", "lbl_QNH", "lbl_MACH", "lbl_Toma_VIP", "lbl_Toma",
-    "lbl_crucero", "label_Crucero", "label_identificar_MSG"};
+const char* const kPaginas[] = {"Inicio",   "Identificar", "NoReserva", "NoSimulador", "Cerrar",
+                                "Cerrando", "Metar",       "Crucero",   "PirepManual", "Toma"};
+const char* const kBotones[] = {"btn_cerrar",    "btn_NoReserva",   "btn_Aceptar",     "btn_Cancelar",
+                                "btn_minimizar", "btn_ident",       "btn_NoSimu",      "btn_apagar",
+                                "btn_Pirep",     "btn_Inicio",      "btn_crucero",     "btn_cambiar_crucero",
+                                "btn_metar",     "btn_pirepManual", "btn_PirepManual2"};
+const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Matricula",
+                                  "lbl_Nombre",       "lbl_CI",          "lbl_ZFW",
+                                  "lbl_Payload",      "lbl_Alternativo", "lbl_CiudadAlternativo",
+                                  "lbl_viento",       "lbl_Rumbo",       "lbl_GS",
+                                  "lbl_IAS",          "lbl_FOB",         "lbl_status",
+                                  "lbl_distRe",       "lbl_distO",       "lbl_distD",
+                                  "label_Porcentaje", "lbl_motor_1",     "lbl_motor_2",
+                                  "lbl_motor_3",      "lbl_motor_4",     "lbl_MSL",
+                                  "lbl_AGL",          "lbl_VS",          "lbl_QNH",
+                                  "lbl_MACH",         "lbl_Toma_VIP",    "lbl_Toma",
+                                  "lbl_crucero",      "label_Crucero",   "label_identificar_MSG"};
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
+// Names a screen reader (and desktop automation) reads; picture-only buttons also get them as tooltips.
+const std::pair<const char*, const char*> kNombresAccesibles[] = {
+    {"btn_cerrar", "Cerrar"},
+    {"btn_NoReserva", "Salir sin reserva"},
+    {"btn_Aceptar", "Aceptar"},
+    {"btn_Cancelar", "Cancelar"},
+    {"btn_minimizar", "Minimizar"},
+    {"btn_ident", "Identificar"},
+    {"btn_NoSimu", "Salir sin simulador"},
+    {"btn_apagar", "Apagar"},
+    {"btn_Pirep", "Enviar PIREP"},
+    {"btn_Inicio", "Inicio"},
+    {"btn_crucero", "Crucero"},
+    {"btn_cambiar_crucero", "Cambiar crucero"},
+    {"btn_metar", "METAR"},
+    {"btn_pirepManual", "PIREP manual"},
+    {"btn_PirepManual2", "Enviar PIREP manual"},
+    {"lineEdit_identificar_usuario", "Usuario"},
+    {"lineEdit_identificar_pass", "Contraseña"},
+    {"LE_crucero", "Nivel de crucero"},
+    {"textEdit", "METAR origen"},
+    {"textEdit_2", "METAR destino"},
+    {"textEdit_3", "METAR alternativo"},
+};
+
+void abrirNavegador(const std::string& direccion) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(direccion), QUrl::StrictMode));
+}
+
 }  // namespace
 
-Ui::Ui(const QString& formulario, QWidget* parent) : QMainWindow(parent) {
+Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWindow(parent) {
     QFile archivo(formulario);
     if (!archivo.open(QIODevice::ReadOnly))
         throw std::runtime_error("no se puede abrir el formulario " + formulario.toStdString());
@@ -54,16 +99,41 @@ Ui::Ui(const QString& formulario, QWidget* parent) : QMainWindow(parent) {
     paginas_ = widget<QStackedWidget>("stackedWidget");
     // Booking texts come from the server: never let a label render them as rich text.
     for (QLabel* etiqueta : findChildren<QLabel*>()) etiqueta->setTextFormat(Qt::PlainText);
+    nombresAccesibles();
 
+    if (arranque == Arranque::Completo) Inicio(abrirNavegador);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowOpacity(1.0);
     conectarBotones();
     ponerImagenes();
     elegirPagina();
+    if (arranque == Arranque::Completo && paginaActual() == "Inicio") {
+        try {
+            bucles_ = std::make_unique<Bucles>(
+                [this](Cambios cambios) { enVentana([this, cambios = std::move(cambios)] { aplicar(cambios); }); });
+        } catch (const std::exception&) {
+            // The window stays usable without tracking.
+        }
+    }
     connect(widget<QPushButton>("btn_metar"), &QPushButton::clicked, this, [this] { mostrarPagina("Metar"); });
 }
 
-Ui::~Ui() = default;
+Ui::~Ui() {
+    fijarParar4();
+    fijarParar5();
+    bucles_.reset();
+    for (std::thread& hilo : metar_) hilo.join();
+}
+
+void Ui::nombresAccesibles() {
+    for (const auto& [nombre, accesible] : kNombresAccesibles) {
+        QWidget* w = widget<QWidget>(nombre);
+        w->setAccessibleName(QString::fromUtf8(accesible));
+        auto* boton = qobject_cast<QPushButton*>(w);
+        if (boton && boton->text().isEmpty()) boton->setToolTip(QString::fromUtf8(accesible));
+    }
+    widget<QLineEdit>("lineEdit_identificar_pass")->setEchoMode(QLineEdit::Password);
+}
 
 void Ui::comprobarFormulario() const {
     const auto falta = [](const QString& nombre) {
@@ -91,11 +161,19 @@ void Ui::conectarBotones() {
     };
     conectar("btn_cerrar", &Ui::boton_cerrar);
     conectar("btn_NoReserva", &Ui::boton_cerrar);
+    conectar("btn_Aceptar", &Ui::boton_Aceptar);
     conectar("btn_Cancelar", &Ui::boton_Cancelar);
     conectar("btn_minimizar", &Ui::boton_minimizar);
+    conectar("btn_ident", &Ui::btn_identificar);
+    conectar("btn_NoSimu", &Ui::boton_reiniciar);
+    conectar("btn_apagar", &Ui::boton_apagar);
+    conectar("btn_Pirep", &Ui::boton_Pirep);
     conectar("btn_Inicio", &Ui::boton_inicio);
     conectar("btn_crucero", &Ui::boton_crucero);
+    conectar("btn_cambiar_crucero", &Ui::boton_cambiar_crucero);
+    conectar("btn_metar", &Ui::boton_metar);
     conectar("btn_pirepManual", &Ui::boton_pirepManual);
+    conectar("btn_PirepManual2", &Ui::boton_pirepManual2);
 }
 
 void Ui::ponerImagenes() {
@@ -160,6 +238,139 @@ void Ui::mostrarPagina(const QString& nombre) { paginas_->setCurrentWidget(widge
 QString Ui::paginaActual() const { return paginas_->currentWidget()->objectName(); }
 
 void Ui::enVentana(std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); }
+
+void Ui::aplicar(const Cambios& cambios) {
+    for (const CambioWidget& cambio : cambios) {
+        if (cambio.tipo == CambioWidget::Tipo::Pagina) {
+            mostrarPagina(q(cambio.widget));
+            continue;
+        }
+        QWidget* w = widget<QWidget>(q(cambio.widget));
+        switch (cambio.tipo) {
+            case CambioWidget::Tipo::Texto:
+                if (auto* etiqueta = qobject_cast<QLabel*>(w)) etiqueta->setText(q(cambio.texto));
+                if (auto* linea = qobject_cast<QLineEdit*>(w)) linea->setText(q(cambio.texto));
+                break;
+            case CambioWidget::Tipo::TextoSiLibre:
+                if (auto* linea = qobject_cast<QLineEdit*>(w); linea && !linea->hasFocus())
+                    linea->setText(q(cambio.texto));
+                break;
+            case CambioWidget::Tipo::Mostrar:
+                w->show();
+                break;
+            case CambioWidget::Tipo::Ocultar:
+                w->hide();
+                break;
+            case CambioWidget::Tipo::Pagina:
+                break;
+        }
+    }
+}
+
+void Ui::Cerrar2(const QString& informativo) {
+    QMessageBox caja(this);
+    caja.setIcon(QMessageBox::Information);
+    caja.setText(QString::fromUtf8("Trazavuelo se está cerrando"));
+    caja.setInformativeText(informativo.isEmpty() ? QStringLiteral("Espere por favor") : informativo);
+    caja.setWindowTitle(QStringLiteral("Trazavuelo"));
+    caja.setStandardButtons(QMessageBox::Ok);
+    caja.exec();
+    fijarParar4();
+    fijarParar5();
+    QCoreApplication::exit(0);
+}
+
+void Ui::boton_reiniciar() {
+    mostrarPagina("Cerrando");
+    Cerrar2();
+}
+
+void Ui::boton_apagar() {
+    mostrarPagina("Cerrando");
+    Cerrar2();
+}
+
+void Ui::boton_Aceptar() {
+    mostrarPagina("Cerrando");
+    if (Limpiar() == ResultadoCierre::Hecho) {
+        Cerrar2();
+    } else {
+        Cerrar2(
+            QString::fromUtf8("No se ha podido borrar el vuelo en la aerolínea: el vuelo se conserva y se "
+                              "reanudará en el próximo arranque."));
+    }
+}
+
+void Ui::archivar() {
+    if (Pirep() == ResultadoCierre::Hecho) {
+        Cerrar2();
+    } else {
+        Cerrar2(
+            QString::fromUtf8("El PIREP no se ha enviado: el vuelo se conserva y se reanudará en el próximo "
+                              "arranque para enviarlo de nuevo."));
+    }
+}
+
+void Ui::boton_Pirep() { archivar(); }
+void Ui::boton_pirepManual2() { archivar(); }
+
+void Ui::btn_identificar() {
+    const std::string usuario = widget<QLineEdit>("lineEdit_identificar_usuario")->text().toStdString();
+    const std::string password = widget<QLineEdit>("lineEdit_identificar_pass")->text().toStdString();
+    auto* mensaje = widget<QLabel>("label_identificar_MSG");
+    ResultadoLogin resultado = ResultadoLogin::Rechazado;
+    try {
+        resultado = Identificar2(usuario, password, abrirNavegador);
+    } catch (const std::exception& error) {
+        // The start-up run of an accepted login failed: the program ends as a failed start does.
+        std::fprintf(stderr, "Trazavuelo no puede arrancar: %s\n", error.what());
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (resultado == ResultadoLogin::SinConexion) {
+        mensaje->setText(QString::fromUtf8("No se puede conectar con la aerolínea"));
+        return;
+    }
+    if (resultado == ResultadoLogin::Rechazado) {
+        mensaje->setText(QStringLiteral("Datos Incorrectos"));
+        return;
+    }
+    mensaje->setText(QString());
+    // A flight of this booking already under way survives the login.
+    Limpiar(true);
+    mostrarPagina("Cerrando");
+    Cerrar2();
+}
+
+void Ui::boton_cambiar_crucero() {
+    if (cambiarCruceroManual(widget<QLineEdit>("LE_crucero")->text().toStdString())) mostrarPagina("Inicio");
+}
+
+void Ui::boton_metar() {
+    mostrarPagina("Metar");
+    std::string codigos[3];
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        codigos[0] = variables.origen;
+        codigos[1] = variables.destino;
+        codigos[2] = variables.alternativo;
+    }
+    // Off the window's thread, so that a slow service never freezes the window; the boxes fill in order.
+    metar_.emplace_back([this, codigos0 = codigos[0], codigos1 = codigos[1], codigos2 = codigos[2]] {
+        const std::pair<const char*, std::string> pedidos[] = {
+            {"textEdit", codigos0}, {"textEdit_2", codigos1}, {"textEdit_3", codigos2}};
+        for (const auto& [caja, codigo] : pedidos) {
+            std::string texto;
+            try {
+                texto = obtenerMetar(codigo, [] { return leerParar5(); });
+            } catch (const std::exception&) {
+                texto = kMetarNoDisponible;
+            }
+            if (leerParar5()) return;
+            enVentana([this, caja = caja, texto] { widget<QTextEdit>(caja)->setText(q(texto)); });
+        }
+    });
+}
 
 void Ui::boton_cerrar() { mostrarPagina("Cerrar"); }
 void Ui::boton_Cancelar() { mostrarPagina("Inicio"); }

@@ -3,22 +3,34 @@
 // tracking loops to the window's thread.
 
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
 
 #include "core/recursos.h"
+#include "loops/cambios.h"
 
+class Bucles;
 class QLabel;
 class QStackedWidget;
+
+// Whether building the window runs the start-up and starts the tracking loops (tests of the window alone
+// build it on the shared record as it is).
+enum class Arranque { Completo, SoloVentana };
 
 class Ui : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Builds the window from the form; throws std::runtime_error naming the form or a missing widget.
-    explicit Ui(const QString& formulario = resolver_ruta("VentanaPrincipal.ui"), QWidget* parent = nullptr);
+    // Builds the window from the form and runs the start-up; throws std::runtime_error naming the form, a
+    // missing widget, or what failed in the start-up.
+    explicit Ui(const QString& formulario = resolver_ruta("VentanaPrincipal.ui"), QWidget* parent = nullptr,
+                Arranque arranque = Arranque::Completo);
+    // Stops and joins every thread the window started.
     ~Ui() override;
 
     // The form's widget of that name and class, or nullptr.
@@ -31,6 +43,12 @@ public:
 
     // Runs f on the window's thread without waiting for it (safe from any thread).
     void enVentana(std::function<void()> f);
+    // Applies the loops' widget changes, in order (on the window's thread).
+    void aplicar(const Cambios& cambios);
+
+    // Every closing command: the closing message box, then the stop flags, then the end of the event loop
+    // (exit status 0). informativo replaces "Espere por favor" when something the pilot must know went wrong.
+    void Cerrar2(const QString& informativo = QString());
 
 public slots:
     void boton_cerrar();
@@ -39,6 +57,14 @@ public slots:
     void boton_inicio();
     void boton_crucero();
     void boton_pirepManual();
+    void boton_Aceptar();
+    void btn_identificar();
+    void boton_reiniciar();
+    void boton_apagar();
+    void boton_Pirep();
+    void boton_pirepManual2();
+    void boton_cambiar_crucero();
+    void boton_metar();
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
@@ -50,7 +76,11 @@ private:
     void ponerImagenes();
     void elegirPagina();
     void rellenarInicio();
+    void nombresAccesibles();
+    void archivar();
 
     QStackedWidget* paginas_ = nullptr;
     QPoint oldPosition;
+    std::unique_ptr<Bucles> bucles_;
+    std::vector<std::thread> metar_;
 };

@@ -49,12 +49,12 @@ struct Variables {
     std::int64_t VientoD = 0, VientoV = 0;
     std::string Viento;
     bool LandingLights = false;
-    std::int64_t FOB = 0;  // kg
+    std::int64_t FOB = 0;                                         // kg
     std::int64_t Motor1 = 0, Motor2 = 0, Motor3 = 0, Motor4 = 0;  // kg/h
     bool Motores = false;
     bool OnGround = true;
-    std::string QNH;     // inHg, 2 decimals
-    std::string QNHhpa;  // hPa, whole
+    std::string QNH;         // inHg, 2 decimals
+    std::string QNHhpa;      // hPa, whole
     bool AGLMedido = false;  // a sample of this run has stored AGL (its initial 0 is no measurement)
 
     // Flight-phase flags, texts "0"/"1" (a value restored from the status file is kept as read).

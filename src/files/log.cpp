@@ -46,7 +46,7 @@ std::string lineaLog(std::chrono::system_clock::time_point momento, const std::s
     std::strftime(fecha, sizeof fecha, "%Y-%m-%d %H:%M:%S", &local);
     std::string linea = fecha;
     if (micro != 0) {
-        char fraccion[16];
+        char fraccion[32];
         std::snprintf(fraccion, sizeof fraccion, ".%06lld", static_cast<long long>(micro));
         linea += fraccion;
     }

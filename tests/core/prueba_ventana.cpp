@@ -1,18 +1,17 @@
-#include "core/ui.h"
-
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextStream>
 
 #include "comun/entorno.h"
+#include "core/ui.h"
 #include "core/variables.h"
 
 namespace {
 
 class Ventana : public EnDirectorioTemporal {
 protected:
-    std::unique_ptr<Ui> abrir() { return std::make_unique<Ui>(TRAZAVUELO_FORMULARIO); }
+    std::unique_ptr<Ui> abrir() { return std::make_unique<Ui>(TRAZAVUELO_FORMULARIO, nullptr, Arranque::SoloVentana); }
     static void pulsar(Ui& ui, const char* boton) { ui.widget<QPushButton>(boton)->click(); }
     static QString texto(Ui& ui, const char* etiqueta) { return ui.widget<QLabel>(etiqueta)->text(); }
 };
@@ -48,8 +47,8 @@ TEST_F(Ventana, NavigationButtonsShowTheirPages) {
     variables.Simulador = true;
     auto ui = abrir();
     const std::pair<const char*, const char*> pasos[] = {
-        {"btn_cerrar", "Cerrar"},       {"btn_Cancelar", "Inicio"}, {"btn_crucero", "Crucero"},
-        {"btn_Inicio", "Inicio"},       {"btn_pirepManual", "PirepManual"}, {"btn_NoReserva", "Cerrar"},
+        {"btn_cerrar", "Cerrar"}, {"btn_Cancelar", "Inicio"},         {"btn_crucero", "Crucero"},
+        {"btn_Inicio", "Inicio"}, {"btn_pirepManual", "PirepManual"}, {"btn_NoReserva", "Cerrar"},
         {"btn_Inicio", "Inicio"},
     };
     for (const auto& [boton, pagina] : pasos) {
@@ -99,12 +98,12 @@ TEST_F(Ventana, AFormWithoutAWidgetTheProgramUsesIsRefusedNamingIt) {
     formulario.replace("name=\"lbl_Toma_VIP\"", "name=\"lbl_otro\"");
     escribir(ruta("sin-widget.ui"), formulario.toStdString());
     try {
-        Ui ui(QString::fromStdString(ruta("sin-widget.ui")));
+        Ui ui(QString::fromStdString(ruta("sin-widget.ui")), nullptr, Arranque::SoloVentana);
         ADD_FAILURE() << "a form without lbl_Toma_VIP was accepted";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("lbl_Toma_VIP"), std::string::npos) << error.what();
     }
-    EXPECT_THROW(Ui(QString::fromStdString(ruta("no-existe.ui"))), std::runtime_error);
+    EXPECT_THROW(Ui(QString::fromStdString(ruta("no-existe.ui")), nullptr, Arranque::SoloVentana), std::runtime_error);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "core/inicio.h"
+
+#include <stdexcept>
+
+#include <QString>
+#include <QSysInfo>
+
+#include "core/instalacion.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/config.h"
+#include "files/log.h"
+#include "files/statustxt.h"
+#include "sim/xpdata.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+#include "web/identificacion.h"
+#include "web/informes.h"
+
+std::string nombreSO() {
+    const QString nucleo = QSysInfo::kernelType();
+    if (nucleo == "winnt") return "Windows";
+    if (nucleo == "darwin") return "Darwin";
+    if (nucleo == "linux") return "Linux";
+    return nucleo.toStdString();
+}
+
+void Version(const AbrirNavegador& abrir) {
+    const std::string servidor = [] {
+        Cerrojo cerrojo(cerrojoEstado);
+        return variables.servidor;
+    }();
+    const std::string version = decodificarUtf8(LeerWeb(peticionVersion()).cuerpo);
+    std::string nuestra;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        nuestra = variables.version;
+    }
+    if (version != nuestra) abrir(direccionDescarga(servidor, nombreSO()));
+}
+
+void Inicio(const AbrirNavegador& abrir) {
+    EliminarTXT(kArchivoLog);
+    Version(abrir);
+    CrearStatus();
+    CrearConfig();
+    CrearLog();
+    LeerConfig();
+    Identificar();
+    XPconexion();
+    LeerStatus();
+    bool identificado = false;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        identificado = variables.identificado;
+    }
+    if (!identificado) return;
+    BuscarReserva();
+    bool reserva = false, simulador = false;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        reserva = variables.Reserva;
+        simulador = variables.Simulador;
+    }
+    if (!reserva) return;
+    apartarStatusDeOtraReserva();
+    if (!simulador) return;
+    // The opening report carries the aircraft as it is, not the record's initial values; a sample that
+    // fails leaves the report to go out as it stands.
+    try {
+        DatosXP();
+    } catch (const std::exception&) {
+    }
+    VueloActivo();
+}
+
+ResultadoLogin Identificar2(const std::string& usuario, const std::string& password, const AbrirNavegador& abrir) {
+    if (usuario.find_first_of(",\r\n") != std::string::npos) {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.identificadoMsg = true;
+        return ResultadoLogin::Rechazado;
+    }
+    const std::string digest = md5(password);
+    std::string respuesta;
+    try {
+        respuesta = LeerWeb(peticionIdentificar(usuario, digest)).cuerpo;
+    } catch (const std::exception&) {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.identificadoMsg = true;
+        return ResultadoLogin::SinConexion;
+    }
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (respuesta != "IDENT") {
+            variables.identificadoMsg = true;
+            return ResultadoLogin::Rechazado;
+        }
+        variables.identificado = true;
+        variables.identificadoMsg = false;
+        variables.valoresConfig.resize(7);
+        variables.valoresConfig[0] = usuario;
+        variables.valoresConfig[1] = digest;
+    }
+    EscribirConfig();
+    Inicio(abrir);
+    return ResultadoLogin::Aceptado;
+}

@@ -1,0 +1,47 @@
+#include "loops/informes_unicos.h"
+
+#include <stdexcept>
+
+#include "core/variables.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+namespace {
+
+void exigirAceptado(const RespuestaWeb& respuesta, const char* ruta) {
+    if (respuesta.estado < 200 || respuesta.estado > 299)
+        throw std::runtime_error(std::string(ruta) + ": la aerolínea respondió " + std::to_string(respuesta.estado));
+}
+
+}  // namespace
+
+void enviarSalidaSiToca(const std::function<bool()>& abandonar) {
+    std::string reserva;
+    std::int64_t fob = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (!variables.Motores || variables.Parar) return;
+        reserva = variables.reservasID;
+        fob = variables.FOB;
+    }
+    exigirAceptado(LeerWeb(peticionSalida(reserva, fob), abandonar), "salida.php");
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.Parar = true;
+}
+
+void enviarDespegueSiToca(const std::function<bool()>& abandonar) {
+    std::string reserva;
+    std::int64_t vientoD = 0, vientoV = 0, rumbo = 0, fob = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (!variables.Salida || variables.Parar2) return;
+        reserva = variables.reservasID;
+        vientoD = variables.VientoD;
+        vientoV = variables.VientoV;
+        rumbo = variables.Rumbo;
+        fob = variables.FOB;
+    }
+    exigirAceptado(LeerWeb(peticionDespegue(reserva, vientoD, vientoV, rumbo, fob), abandonar), "Despegue.php");
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.Parar2 = true;
+}

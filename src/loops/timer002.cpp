@@ -1,0 +1,97 @@
+#include "loops/timer002.h"
+
+#include <chrono>
+#include <exception>
+
+#include "core/numeros.h"
+#include "core/paradas.h"
+#include "core/variables.h"
+#include "files/statustxt.h"
+#include "flight/toma.h"
+#include "sim/xpdata.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kPeriodoVigilante{20};
+constexpr std::int64_t kSueloFt = 2;
+constexpr std::int64_t kFinalCortaFt = 50;
+
+bool abandonarVigilante() { return debeParar(Parada::Todo); }
+
+struct Lectura {
+    std::int64_t AGL, VS;
+};
+
+// The watcher's own reading; when it fails, the live loop's latest sample, if any sample has measured it.
+bool leer(Lectura& lectura) {
+    try {
+        const AlturaVS medida = LeerAlturaVS();
+        lectura = {medida.AGL, medida.VS};
+        return true;
+    } catch (const std::exception&) {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (!variables.AGLMedido) return false;
+        lectura = {variables.AGL, variables.VS};
+        return true;
+    }
+}
+
+// Reads fast only on short final by the live loop's latest sample, so that the simulator is not loaded
+// for the rest of the flight (after a go-around the watcher waits for the next short final).
+bool enFinalCorta() {
+    Cerrojo cerrojo(cerrojoEstado);
+    return variables.AGLMedido && variables.AGL < kFinalCortaFt;
+}
+
+}  // namespace
+
+void Toma(std::int64_t vsContacto) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (variables.Parar3) return;
+        variables.Parar3 = true;
+    }
+    DatosXP();
+    std::string reserva;
+    std::int64_t vientoD = 0, vientoV = 0, rumbo = 0, fob = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        Variables& v = variables;
+        const ResultadoToma toma = decidirToma(vsContacto, v.userID, azarUniforme);
+        v.TomaReal = toma.TomaReal;
+        v.RToma = toma.RToma;
+        if (toma.TomaVIP) v.TomaVIP = true;
+        v.valoresStatus.at(16) = textoEntero(v.RToma);
+        EscribirStatus();
+        reserva = v.reservasID;
+        vientoD = v.VientoD;
+        vientoV = v.VientoV;
+        rumbo = v.Rumbo;
+        fob = v.FOB;
+    }
+    LeerWeb(peticionToma(reserva, vientoD, vientoV, rumbo, fob), abandonarVigilante);
+}
+
+void timer002(const Entregar& entregar) {
+    while (!leerParar5()) {
+        Lectura lectura{};
+        if (enFinalCorta() && leer(lectura) && lectura.AGL < kSueloFt) {
+            try {
+                Toma(lectura.VS);
+            } catch (const std::exception&) {
+                // A failed "Toma.php" is not retried; the rate is already saved.
+            }
+            std::int64_t rate = 0;
+            {
+                Cerrojo cerrojo(cerrojoEstado);
+                rate = variables.RToma;
+            }
+            entregar({{CambioWidget::Tipo::Texto, "lbl_Toma", "Toma: " + textoEntero(rate)},
+                      {CambioWidget::Tipo::Pagina, "Toma", {}}});
+            return;
+        }
+        esperarOParar(kPeriodoVigilante, Parada::Todo);
+    }
+}

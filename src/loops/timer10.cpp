@@ -1,0 +1,27 @@
+#include "loops/timer10.h"
+
+#include <exception>
+
+#include "core/paradas.h"
+#include "files/log.h"
+#include "files/statustxt.h"
+#include "flight/distancias.h"
+#include "web/informes.h"
+
+FinCiclo cicloTimer10() {
+    if (debeParar(Parada::Bucles)) return FinCiclo::Terminar;
+    // The flags in memory are the live truth while the program runs: the cycle saves them and never
+    // reloads them from the file, which would undo what the display loop latched since the last write.
+    try {
+        DistanciaRecorrida();
+        ModVueloActivo([] { return debeParar(Parada::Bucles); });
+        EscribirStatus();
+    } catch (const std::exception&) {
+        EscribirLog("Error en timer10 - main linea 187");
+    }
+    return FinCiclo::Seguir;
+}
+
+void timer10(std::chrono::milliseconds periodo) {
+    while (cicloTimer10() == FinCiclo::Seguir) esperarOParar(periodo, Parada::Bucles);
+}

@@ -1,0 +1,73 @@
+#include "web/pirep.h"
+
+#include <exception>
+#include <string>
+
+#include "core/numeros.h"
+#include "core/paradas.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/statustxt.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
+
+namespace {
+
+bool aceptada(const RespuestaWeb& respuesta) { return respuesta.estado >= 200 && respuesta.estado <= 299; }
+
+// The file names the loaded booking and some phase flag, or the airborne mark, is set in it.
+bool vueloEmpezadoDeEstaReserva() {
+    Cerrojo cerrojo(cerrojoEstado);
+    if (!ExisteArchivo(kArchivoStatus)) return false;
+    const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
+    if (campos.size() < 20 || campos[17] != variables.reservasID) return false;
+    for (std::size_t campo = 0; campo <= 12; ++campo)
+        if (campo != 11 && campos[campo] == "1") return true;
+    return false;
+}
+
+}  // namespace
+
+ResultadoCierre Pirep() {
+    fijarParar4();
+    try {
+        std::string reserva, recorrida;
+        std::int64_t toma = 0, fob = 0;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            reserva = variables.reservasID;
+            toma = variables.RToma;
+            fob = variables.FOB;
+            recorrida = variables.valoresStatus.at(15);
+        }
+        const std::int64_t millas = redondearEntero(leerReal(recorrida));
+        if (!aceptada(LeerWeb(peticionPirep(reserva, toma, fob, millas)))) return ResultadoCierre::NoHecho;
+    } catch (const std::exception&) {
+        return ResultadoCierre::NoHecho;
+    }
+    try {
+        BorrarStatus();
+    } catch (const std::exception&) {
+        // Filed all the same; at least no write of this run brings the flight back.
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.statusEliminado = true;
+    }
+    return ResultadoCierre::Hecho;
+}
+
+ResultadoCierre Limpiar(bool conservarVueloEmpezado) {
+    try {
+        std::string usuario, reserva;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            usuario = variables.userID;
+            reserva = variables.reservasID;
+        }
+        if (!aceptada(LeerWeb(peticionLimpiar(usuario, reserva)))) return ResultadoCierre::NoHecho;
+        if (conservarVueloEmpezado && vueloEmpezadoDeEstaReserva()) return ResultadoCierre::Hecho;
+        BorrarStatus();
+        return ResultadoCierre::Hecho;
+    } catch (const std::exception&) {
+        return ResultadoCierre::NoHecho;
+    }
+}
