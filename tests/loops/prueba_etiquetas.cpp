@@ -1,0 +1,211 @@
+#include <atomic>
+
+#include "core/numeros.h"
+#include "core/paradas.h"
+#include "core/variables.h"
+#include "flight/distancias.h"
+#include "loops/en_vuelo.h"
+#include "loops/etiquetas.h"
+
+namespace {
+
+using Tipo = CambioWidget::Tipo;
+
+class Etiquetas : public EnVuelo {
+protected:
+    // One pass of the live display loop; counts the watchers it starts.
+    FinPasada pasada() {
+        EntornoPasada entorno{entregar(), [this] { return vigilantes_ > 0; }, [this] { ++vigilantes_; }};
+        return pasadaEtiquetas(entorno);
+    }
+    int vigilantes() const { return vigilantes_; }
+    void enVuelo() {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Salida = true;
+        variables.Embarque = variables.Push = variables.Rodando = variables.Fin_retroceso = variables.Despegue = "1";
+    }
+    bool visible(const std::string& widget) {
+        for (auto cambio = cambios().rbegin(); cambio != cambios().rend(); ++cambio)
+            if (cambio->widget == widget && (cambio->tipo == Tipo::Mostrar || cambio->tipo == Tipo::Ocultar))
+                return cambio->tipo == Tipo::Mostrar;
+        ADD_FAILURE() << widget << " was neither shown nor hidden";
+        return false;
+    }
+
+private:
+    std::atomic<int> vigilantes_{0};
+};
+
+TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
+    enVuelo();
+    PuntoPerfil p = punto(12000, 11000, 300);
+    p.rumbo = 90;
+    p.iasNudos = 250;
+    p.mach = 0.5;
+    p.vsFpm = 1500;
+    p.vientoDireccion = 270;
+    p.vientoNudos = 20;
+    p.flujoKgS = {0.5, 0.5, 0.0, 0.0};
+    estado(p);
+    ASSERT_EQ(pasada(), FinPasada::Seguir);
+    const std::string destino = textoEntero(redondearEntero(*Distancia(39.4893, -0.4816, 40.4719, -3.5626)));
+    const Cambios esperados = {
+        {Tipo::Texto, "lbl_viento", "Viento: 270/20"},
+        {Tipo::Texto, "lbl_Rumbo", "Rumbo: 90"},
+        {Tipo::Texto, "lbl_GS", "GS: 300"},
+        {Tipo::Texto, "lbl_IAS", "IAS: 250"},
+        {Tipo::Texto, "lbl_FOB", "FOB: 5000 Kg."},
+        {Tipo::Texto, "lbl_status", "Ascenso"},
+        {Tipo::Texto, "lbl_distRe", "M. Recorridas: 0"},
+        {Tipo::Texto, "lbl_distO", "M. Origen: 0"},
+        {Tipo::Texto, "lbl_distD", "M. Destino: " + destino},
+        {Tipo::Texto, "label_Porcentaje", "0%"},
+        {Tipo::Texto, "lbl_motor_1", "Motor 1: 1800 K/h"},
+        {Tipo::Texto, "lbl_motor_2", "Motor 2: 1800 K/h"},
+        {Tipo::Texto, "lbl_MSL", "MSL: 12000"},
+        {Tipo::Texto, "lbl_AGL", "AGL: 11000"},
+        {Tipo::Texto, "lbl_VS", "VS: 1500"},
+        {Tipo::Texto, "lbl_QNH", "QNH: 1013/29.92"},
+        {Tipo::Mostrar, "lbl_QNH", ""},
+        {Tipo::Mostrar, "btn_crucero", ""},
+        {Tipo::Mostrar, "lbl_crucero", ""},
+        {Tipo::Mostrar, "label_Crucero", ""},
+        {Tipo::Texto, "lbl_MACH", "MACH: .5"},
+        {Tipo::Ocultar, "lbl_Toma_VIP", ""},
+        {Tipo::TextoSiLibre, "LE_crucero", "24000"},
+        {Tipo::Texto, "label_Crucero", "24000"},
+    };
+    EXPECT_EQ(cambios(), esperados);
+}
+
+TEST_F(Etiquetas, ThePressureLabelHidesAbove20000Ft) {
+    enVuelo();
+    estado(punto(20000, 19000, 400));
+    pasada();
+    EXPECT_TRUE(visible("lbl_QNH"));
+    estado(punto(20001, 19001, 400));
+    pasada();
+    EXPECT_FALSE(visible("lbl_QNH"));
+}
+
+TEST_F(Etiquetas, TheCruiseWidgetsHideInDescentAndComeBackAtCruiseLevel) {
+    enVuelo();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Crucero = "1";
+    }
+    estado(punto(15000, 14000, 400));
+    pasada();
+    for (const char* w : {"btn_crucero", "lbl_crucero", "label_Crucero"}) EXPECT_FALSE(visible(w)) << w;
+    estado(punto(24000, 23000, 400));
+    pasada();
+    for (const char* w : {"btn_crucero", "lbl_crucero", "label_Crucero"}) EXPECT_TRUE(visible(w)) << w;
+}
+
+TEST_F(Etiquetas, AnEngineLabelKeepsItsLastNonZeroText) {
+    PuntoPerfil p = punto(1998, 0, 0);
+    p.flujoKgS = {0.25, 0.25, 0.0, 0.0};
+    estado(p);
+    pasada();
+    p.flujoKgS = {0.25, 0.0, 0.0, 0.0};
+    estado(p);
+    olvidarCambios();
+    pasada();
+    EXPECT_EQ(ultimoTexto("lbl_motor_1"), "Motor 1: 900 K/h");
+    EXPECT_EQ(ultimoTexto("lbl_motor_2"), "");  // not touched: it still shows 900
+}
+
+TEST_F(Etiquetas, OffBlockAndTakeOffGoOutOnceEachAndAgainUntilTheAirlineTakesThem) {
+    PuntoPerfil p = punto(1998, 0, 5);
+    p.flujoKgS = {0.3, 0.3, 0.0, 0.0};
+    p.combustibleKg = 5321;
+    estado(p);
+    aerolinea().fijarFallo("salida.php", Fallo::paginaError(503));
+    pasada();
+    pasada();
+    EXPECT_EQ(aerolinea().peticiones("salida.php").size(), 2u);
+    aerolinea().fijarFallo("salida.php", Fallo{});
+    pasada();
+    pasada();
+    ASSERT_EQ(aerolinea().peticiones("salida.php").size(), 3u);
+    EXPECT_EQ(aerolinea().peticiones("salida.php")[2].consulta, "reservasID=4711&FOB=5321");
+    EXPECT_TRUE(aerolinea().peticiones("Despegue.php").empty());
+
+    aerolinea().rechazarConexiones(true);
+    p = punto(2500, 500, 160);
+    p.flujoKgS = {0.9, 0.9, 0.0, 0.0};
+    p.vientoDireccion = 250;
+    p.vientoNudos = 12;
+    p.rumbo = 320;
+    estado(p);
+    pasada();  // lift-off: Salida latched, the report cannot go out
+    pasada();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_TRUE(variables.Salida);
+        EXPECT_FALSE(variables.Parar2);
+    }
+    aerolinea().rechazarConexiones(false);
+    pasada();
+    pasada();
+    const auto despegues = aerolinea().peticiones("Despegue.php");
+    ASSERT_EQ(despegues.size(), 1u);
+    EXPECT_EQ(despegues[0].consulta, "reservasID=4711&VDD=250&VVD=12&rumboD=320&FOB=5000");
+}
+
+TEST_F(Etiquetas, StillClimbingPastHalfTheRouteMakesThePresentAltitudeTheCruiseLevel) {
+    enVuelo();
+    // 55 % of the way along the meridian-ish route LEMD -> LEVC.
+    const double lat = 40.4719 + 0.55 * (39.4893 - 40.4719), lon = -3.5626 + 0.55 * (-0.4816 + 3.5626);
+    estado(punto(21000, 20000, 420, lat, lon));
+    pasada();
+    const auto cambio = aerolinea().esperarPeticion("CambiarCrucero.php", std::chrono::seconds(2));
+    ASSERT_TRUE(cambio);
+    EXPECT_EQ(cambio->consulta, "reservasID=4711&altitud=21000");
+    pasada();
+    EXPECT_EQ(ultimoTexto("lbl_status"), "Crucero");
+    EXPECT_EQ(ultimoTexto("label_Crucero"), "21000");
+    EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php").size(), 1u);
+}
+
+TEST_F(Etiquetas, TheWatcherIsArmedOnceOnShortFinal) {
+    enVuelo();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Crucero = variables.Descenso = variables.Aprox = "1";
+    }
+    estado(punto(290, 50, 140, 39.49, -0.49));
+    pasada();
+    EXPECT_EQ(vigilantes(), 0);
+    estado(punto(280, 40, 140, 39.49, -0.49));
+    pasada();
+    pasada();
+    EXPECT_EQ(vigilantes(), 1);
+}
+
+TEST_F(Etiquetas, AFailedSampleDoesNotArmTheWatcherWithTheInitialHeight) {
+    enVuelo();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Crucero = variables.Descenso = variables.Aprox = variables.Aterrizando = "1";
+    }
+    xplane().fijarSilencio(true);
+    pasada();
+    EXPECT_EQ(vigilantes(), 0);
+}
+
+TEST_F(Etiquetas, Parar4EndsTheLoopAfterTheRefreshParar5BeforeTheSample) {
+    estado(punto(1998, 0, 0));
+    fijarParar4();
+    EXPECT_EQ(pasada(), FinPasada::Terminar);
+    EXPECT_EQ(ultimoTexto("lbl_status"), "Embarque");
+    EXPECT_EQ(ultimoTexto("LE_crucero"), "");
+    olvidarCambios();
+    fijarParar5();
+    const auto peticiones = xplane().peticionesGETD();
+    EXPECT_EQ(pasada(), FinPasada::Terminar);
+    EXPECT_TRUE(cambios().empty());
+    EXPECT_EQ(xplane().peticionesGETD(), peticiones);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "core/numeros.h"
+#include "core/paradas.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/statustxt.h"
+#include "flight/distancias.h"
+#include "flight/status.h"
+#include "loops/en_vuelo.h"
+#include "loops/timer10.h"
+#include "sim/xpdata.h"
+
+namespace {
+
+class Timer10 : public EnVuelo {
+protected:
+    std::string status() { return contenido(ruta("statusTXT.txt")); }
+    std::string log() { return contenido(ruta("log.txt")); }
+    void muestra(const PuntoPerfil& p) {
+        estado(p);
+        DatosXP();
+    }
+};
+
+TEST_F(Timer10, ACycleAdvancesTheDistanceSendsTheReportAndSavesTheFile) {
+    muestra(punto(24000, 23000, 450, 40.0, -2.0));
+    cicloTimer10();  // the first cycle records where the aircraft is
+    muestra(punto(24000, 23000, 450, 40.0, -1.0));
+    cicloTimer10();
+    const auto informes = aerolinea().peticiones("VueloActivoModificar.php");
+    ASSERT_EQ(informes.size(), 2u);
+    EXPECT_EQ(informes[1].valor("distanciaRecorrida"), "46");  // one degree of longitude at 40 N
+    EXPECT_EQ(informes[1].valor("latitud"), "40.0");
+    EXPECT_EQ(dividir(status(), ',').at(15), textoReal(*Distancia(40.0, -2.0, 40.0, -1.0)));
+    EXPECT_EQ(dividir(status(), ',').at(14), "-1.0");
+    EXPECT_EQ(log(), "----------------\n");
+}
+
+TEST_F(Timer10, WithTheAirlineUnreachableTheFileIsStillWrittenAndNothingLogged) {
+    aerolinea().rechazarConexiones(true);
+    muestra(punto(1998, 0, 0));
+    cicloTimer10();
+    EXPECT_EQ(dividir(status(), ',').at(11), "Embarque");
+    EXPECT_EQ(log(), "----------------\n");
+}
+
+TEST_F(Timer10, ADistanceFieldThatIsNotANumberLogsBothLinesAndSendsNoReport) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.valoresStatus.at(15) = "abc";
+    }
+    const std::string antes = status();
+    cicloTimer10();
+    EXPECT_TRUE(aerolinea().peticiones().empty());
+    EXPECT_EQ(status(), antes);
+    const std::string registro = log();
+    const auto distancia = registro.find(" - Error en DistanciaRecorrida \n");
+    const auto ciclo = registro.find(" - Error en timer10 - main linea 187 \n");
+    ASSERT_NE(distancia, std::string::npos);
+    ASSERT_NE(ciclo, std::string::npos);
+    EXPECT_LT(distancia, ciclo);
+}
+
+TEST_F(Timer10, AfterParar4NoReportGoesOut) {
+    fijarParar4();
+    EXPECT_EQ(cicloTimer10(), FinCiclo::Terminar);
+    EXPECT_TRUE(aerolinea().peticiones().empty());
+}
+
+// Flags latched by the live display loop between two writes of the file live on: the cycle never reloads
+// them from the file.
+TEST_F(Timer10, FlagsLatchedBetweenCyclesAreKept) {
+    struct Caso {
+        const char* nombre;
+        std::vector<PuntoPerfil> pasadas;  // samples the display loop evaluates between two cycles
+        PuntoPerfil alCiclo;
+        const char* status;
+    };
+    PuntoPerfil rodando = punto(1998, 0, 12);
+    rodando.flujoKgS = {0.2, 0.2, 0, 0};
+    PuntoPerfil paradoConMotores = punto(1998, 0, 0);
+    paradoConMotores.flujoKgS = {0.2, 0.2, 0, 0};
+    const PuntoPerfil retroceso = punto(1998, 0, 3);
+    const PuntoPerfil parado = punto(1998, 0, 0);
+    const Caso casos[] = {
+        // A taxi without pushback, stopped on a taxiway: not boarding again.
+        {"parado en rodadura", {parado, rodando}, paradoConMotores, ""},
+        // A pushback and its end between two cycles, then the taxi: named all along.
+        {"rodaje tras retroceso", {parado, retroceso, parado, paradoConMotores}, rodando, "Rodando"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            Variables& v = variables;
+            v.Embarque = v.Push = v.Rodando = v.Fin_retroceso = v.Despegue = "0";
+            v.GS = 0;
+            v.Motores = false;
+        }
+        EscribirStatus();  // the file holds the flags of a parked aircraft
+        for (const PuntoPerfil& p : caso.pasadas) {
+            muestra(p);
+            setStatus();
+        }
+        aerolinea().olvidarPeticiones();
+        muestra(caso.alCiclo);
+        cicloTimer10();
+        ASSERT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), 1u);
+        EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php")[0].valor("status"), caso.status);
+    }
+}
+
+TEST_F(Timer10, ALandingRollBetweenTwoCyclesStillEndsInDesembarque) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Salida = true;
+        variables.Embarque = variables.Push = variables.Rodando = variables.Fin_retroceso = variables.Despegue = "1";
+        variables.Crucero = variables.Descenso = variables.Aprox = variables.Aterrizando = "1";
+    }
+    EscribirStatus();
+    PuntoPerfil rodadura = punto(240, 0, 120, 39.4893, -0.4816);
+    rodadura.flujoKgS = {0.2, 0.2, 0, 0};
+    muestra(rodadura);
+    EXPECT_EQ(setStatus(), "Aterrizado");
+    muestra(punto(240, 0, 0, 39.4893, -0.4816));
+    cicloTimer10();
+    EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").at(0).valor("status"), "Desembarque");
+}
+
+}  // namespace
