@@ -32,12 +32,17 @@ std::chrono::milliseconds leerEspera(const std::string& clave, const std::string
     return std::chrono::milliseconds(ms);
 }
 
-std::string leerDireccion(const std::string& clave, const std::string& valor, bool exigirBarraFinal) {
+enum class Esquemas { HttpOHttps, SoloHttps };
+
+std::string leerDireccion(const std::string& clave, const std::string& valor, Esquemas esquemas) {
     const QUrl url(QString::fromStdString(valor), QUrl::StrictMode);
     const QString esquema = url.scheme();
-    if (!url.isValid() || (esquema != "http" && esquema != "https") || url.host().isEmpty())
-        claveInvalida(clave, valor, "hace falta una dirección http:// o https:// con su servidor");
-    if (exigirBarraFinal && valor.back() != '/') claveInvalida(clave, valor, "debe terminar en \"/\"");
+    const bool admitido = esquema == "https" || (esquema == "http" && esquemas == Esquemas::HttpOHttps);
+    if (!url.isValid() || !admitido || url.host().isEmpty())
+        claveInvalida(clave, valor,
+                      esquemas == Esquemas::SoloHttps ? "hace falta una dirección https:// con su servidor"
+                                                      : "hace falta una dirección http:// o https:// con su servidor");
+    if (valor.back() != '/') claveInvalida(clave, valor, "debe terminar en \"/\"");
     return valor;
 }
 
@@ -45,9 +50,10 @@ Instalacion validar(const std::string& servidor, const std::string& esperaAeroli
                     const std::string& esperaMetar, const std::string& host, const std::string& puerto,
                     const std::string& esperaXplane, const std::string& ca) {
     Instalacion resultado;
-    resultado.servidor = leerDireccion("[aerolinea] servidor", servidor, true);
+    resultado.servidor = leerDireccion("[aerolinea] servidor", servidor, Esquemas::HttpOHttps);
     resultado.esperaAerolinea = leerEspera("[aerolinea] espera_ms", esperaAerolinea);
-    resultado.servicioMetar = leerDireccion("[metar] servicio", metar, true);
+    // The weather is fetched only over verified TLS.
+    resultado.servicioMetar = leerDireccion("[metar] servicio", metar, Esquemas::SoloHttps);
     resultado.esperaMetar = leerEspera("[metar] espera_ms", esperaMetar);
     if (host.empty()) claveInvalida("[xplane] host", host, "falta el servidor");
     resultado.xplaneHost = host;

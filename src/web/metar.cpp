@@ -1,5 +1,8 @@
 #include "web/metar.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "core/instalacion.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
@@ -15,5 +18,9 @@ std::string obtenerMetar(const std::string& icao, const std::function<bool()>& a
     transferencia.maximoBytes = kMaximoBytesMetar;
     transferencia.ca = ajustes.ca;
     transferencia.abandonar = abandonar;
-    return decodificarUtf8(transferir(transferencia).cuerpo);
+    const RespuestaWeb respuesta = transferir(transferencia);
+    // An error page is no METAR: the box says the report is not available instead.
+    if (respuesta.estado < 200 || respuesta.estado > 299)
+        throw std::runtime_error("metar.php: el servicio respondió " + std::to_string(respuesta.estado));
+    return decodificarUtf8(respuesta.cuerpo);
 }

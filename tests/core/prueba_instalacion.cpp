@@ -1,8 +1,7 @@
-#include "core/instalacion.h"
-
 #include <QDir>
 
 #include "comun/entorno.h"
+#include "core/instalacion.h"
 
 namespace {
 
@@ -47,6 +46,7 @@ TEST_F(Instalacion_, AValueThatCannotBeUsedNamesItsKey) {
         {"[aerolinea]\nservidor=http://aerolinea.example/Trazavuelo\n", "[aerolinea] servidor"},
         {"[aerolinea]\nespera_ms=rapido\n", "[aerolinea] espera_ms"},
         {"[metar]\nservicio=\n", "[metar] servicio"},
+        {"[metar]\nservicio=http://metar.example/\n", "[metar] servicio"},
         {"[tls]\nca=/no/existe.pem\n", "[tls] ca"},
     };
     for (const auto& [ini, clave] : casos) {

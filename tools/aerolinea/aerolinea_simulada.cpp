@@ -415,7 +415,9 @@ void AerolineaSimulada::atender(const httplib::Request& peticion, httplib::Respo
         std::lock_guard<std::mutex> cerrojo(cerrojo_);
         recibidas_.push_back(recibida);
         aviso = aviso_;
-        const auto activo = fallos_.find(recibida.endpoint);
+        // A METAR failure can be set for one airport ("metar.php?id=LEVC") or for all ("metar.php").
+        auto activo = fallos_.find(recibida.endpoint + "?id=" + recibida.valor("id").value_or(""));
+        if (activo == fallos_.end()) activo = fallos_.find(recibida.endpoint);
         if (conocida && !redirigida && activo != fallos_.end()) fallo = activo->second;
         cuerpo = cuerpoOrdinario(recibida);
     }

@@ -106,7 +106,8 @@ public:
     void fijarMetar(const std::string& icao, const std::string& texto);
     // An endpoint's reply body, whatever was asked ("IDENT\n", a malformed record...).
     void fijarRespuesta(const std::string& endpoint, const std::string& cuerpo);
-    // Switches a failure on for an endpoint ("Identificar.php", "metar.php"); Fallo{} switches it off.
+    // Switches a failure on for an endpoint ("Identificar.php", "metar.php", or one airport's METAR:
+    // "metar.php?id=LEVC"); Fallo{} switches it off.
     void fijarFallo(const std::string& endpoint, const Fallo& fallo);
 
     // Every request so far, in arrival order (thread-safe copies).
