@@ -1,0 +1,167 @@
+#include "sim/xpc.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "core/instalacion.h"
+
+namespace {
+
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4, "float must be IEEE-754 binary32");
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8, "double must be IEEE-754 binary64");
+
+constexpr std::size_t kCabeceraBytes = 6;  // 4 ASCII letters, a pad byte, one byte of count or aircraft
+constexpr std::size_t kPosiActualBytes = 46;
+constexpr std::size_t kPosiAntiguoBytes = 34;
+constexpr std::size_t kMaximoNombres = 255;
+constexpr std::size_t kMaximoNombreBytes = 255;
+
+bool tieneCabecera(const std::uint8_t* datos, std::size_t n, const char* cabecera) {
+    return n >= kCabeceraBytes && std::memcmp(datos, cabecera, 4) == 0;
+}
+
+// Little-endian, byte by byte, so that the host's own order does not matter.
+std::uint32_t leer32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+float leerFloat(const std::uint8_t* p) {
+    const std::uint32_t bits = leer32(p);
+    float valor;
+    std::memcpy(&valor, &bits, sizeof valor);
+    return valor;
+}
+
+double leerDouble(const std::uint8_t* p) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(leer32(p)) | static_cast<std::uint64_t>(leer32(p + 4)) << 32;
+    double valor;
+    std::memcpy(&valor, &bits, sizeof valor);
+    return valor;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> codificarGETD(const std::vector<std::string>& nombres) {
+    if (nombres.empty() || nombres.size() > kMaximoNombres)
+        throw std::invalid_argument("GETD: entre 1 y 255 datarefs por petición");
+    std::vector<std::uint8_t> peticion{'G', 'E', 'T', 'D', 0, static_cast<std::uint8_t>(nombres.size())};
+    for (const std::string& nombre : nombres) {
+        if (nombre.empty() || nombre.size() > kMaximoNombreBytes)
+            throw std::invalid_argument("GETD: nombre de dataref vacío o de más de 255 bytes");
+        peticion.push_back(static_cast<std::uint8_t>(nombre.size()));
+        peticion.insert(peticion.end(), nombre.begin(), nombre.end());
+    }
+    if (peticion.size() > kMaximoDatagramaBytes) throw std::invalid_argument("GETD: petición de más de 4096 bytes");
+    return peticion;
+}
+
+std::vector<std::uint8_t> codificarGETP() { return {'G', 'E', 'T', 'P', 0, 0}; }
+
+std::optional<FilasDataref> decodificarRESP(const std::uint8_t* datos, std::size_t n, std::size_t filas) {
+    if (!tieneCabecera(datos, n, "RESP") || datos[5] != filas) return std::nullopt;
+    FilasDataref resultado;
+    resultado.reserve(filas);
+    std::size_t posicion = kCabeceraBytes;
+    for (std::size_t fila = 0; fila < filas; ++fila) {
+        if (posicion >= n) return std::nullopt;
+        const std::size_t valores = datos[posicion++];
+        if (n - posicion < valores * 4) return std::nullopt;
+        FilaDataref valoresFila(valores);
+        for (std::size_t i = 0; i < valores; ++i, posicion += 4) valoresFila[i] = leerFloat(datos + posicion);
+        resultado.push_back(std::move(valoresFila));
+    }
+    if (posicion != n) return std::nullopt;
+    return resultado;
+}
+
+std::optional<PosicionXPC> decodificarPOSI(const std::uint8_t* datos, std::size_t n) {
+    if (!tieneCabecera(datos, n, "POSI")) return std::nullopt;
+    PosicionXPC posicion;
+    posicion.palancaTren = datos[5];
+    std::size_t resto = 0;
+    if (n == kPosiActualBytes) {
+        posicion.latitud = leerDouble(datos + 6);
+        posicion.longitud = leerDouble(datos + 14);
+        posicion.altitud = leerDouble(datos + 22);
+        resto = 30;
+    } else if (n == kPosiAntiguoBytes) {
+        posicion.latitud = leerFloat(datos + 6);
+        posicion.longitud = leerFloat(datos + 10);
+        posicion.altitud = leerFloat(datos + 14);
+        resto = 18;
+    } else {
+        return std::nullopt;
+    }
+    posicion.cabeceo = leerFloat(datos + resto);
+    posicion.alabeo = leerFloat(datos + resto + 4);
+    posicion.rumbo = leerFloat(datos + resto + 8);
+    posicion.tren = leerFloat(datos + resto + 12);
+    return posicion;
+}
+
+ClienteXPC::ClienteXPC() : ClienteXPC(instalacion()) {}
+
+ClienteXPC::ClienteXPC(const Instalacion& ajustes)
+    : ClienteXPC(ajustes.xplaneHost, ajustes.xplanePuerto, ajustes.esperaXplane) {}
+
+ClienteXPC::ClienteXPC(const std::string& host, std::uint16_t puerto, std::chrono::milliseconds espera)
+    : espera_(espera) {
+    const DireccionUdp simulador = SocketUdp::resolver(host, puerto);
+    socket_ = std::make_unique<SocketUdp>();
+    socket_->conectar(simulador);
+}
+
+ClienteXPC::~ClienteXPC() = default;
+
+void ClienteXPC::cerrar() { socket_.reset(); }
+
+FilasDataref ClienteXPC::leerDatarefs(const std::vector<std::string>& nombres) {
+    LecturaXPC lectura = pedir(&nombres, false);
+    if (!lectura.filas) throw std::runtime_error("X-Plane no contesta a la lectura de datarefs");
+    return std::move(*lectura.filas);
+}
+
+PosicionXPC ClienteXPC::leerPosicion() {
+    const LecturaXPC lectura = pedir(nullptr, true);
+    if (!lectura.posicion) throw std::runtime_error("X-Plane no contesta a la lectura de la posición");
+    return *lectura.posicion;
+}
+
+LecturaXPC ClienteXPC::leerDatarefsYPosicion(const std::vector<std::string>& nombres) { return pedir(&nombres, true); }
+
+LecturaXPC ClienteXPC::pedir(const std::vector<std::string>* nombres, bool posicion) {
+    if (!socket_) throw std::runtime_error("la conexión con X-Plane está cerrada");
+    const std::vector<std::uint8_t> getd = nombres != nullptr ? codificarGETD(*nombres) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> getp = posicion ? codificarGETP() : std::vector<std::uint8_t>{};
+
+    // Whatever waits now answers an earlier request whose time ran out; nothing ties a reply to its request.
+    while (socket_->recibir(buffer_.data(), buffer_.size())) {
+    }
+    // Both leave before any reply is awaited: the plugin answers them in the same frame.
+    bool esperaFilas = nombres != nullptr && socket_->enviar(getd.data(), getd.size());
+    bool esperaPosicion = posicion && socket_->enviar(getp.data(), getp.size());
+
+    LecturaXPC lectura;
+    const auto limite = SocketUdp::Reloj::now() + espera_;
+    while ((esperaFilas || esperaPosicion) && socket_->esperarDatos(limite)) {
+        while (esperaFilas || esperaPosicion) {
+            const auto n = socket_->recibir(buffer_.data(), buffer_.size());
+            if (!n) break;
+            if (esperaFilas) {
+                lectura.filas = decodificarRESP(buffer_.data(), *n, nombres->size());
+                if (lectura.filas) {
+                    esperaFilas = false;
+                    continue;
+                }
+            }
+            if (esperaPosicion) {
+                lectura.posicion = decodificarPOSI(buffer_.data(), *n);
+                if (lectura.posicion) esperaPosicion = false;
+            }
+            if (SocketUdp::Reloj::now() >= limite) break;
+        }
+    }
+    return lectura;
+}

@@ -1,0 +1,219 @@
+#include "sim/xpdata.h"
+
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "core/numeros.h"
+#include "core/variables.h"
+#include "sim/xpc.h"
+
+namespace {
+
+constexpr double kNudosPorMetroSegundo = 1.94384;
+constexpr double kPiesPorMetro = 3.28084;
+constexpr double kSegundosPorHora = 3600.0;
+constexpr double kHectopascalesPorPulgadaHg = 33.86389;
+// A flow above this (kg/h) is not taken as fuel burnt: it is stored as 0.
+constexpr std::int64_t kFlujoMaximoKgPorHora = 10000;
+constexpr int kDecimalesMach = 3;
+constexpr int kDecimalesQNH = 2;
+constexpr std::size_t kCifrasMach = 4;
+constexpr double kLatitudMaximaGrados = 90.0;
+constexpr double kLongitudMaximaGrados = 180.0;
+
+// The datarefs of a sample, in one GETD; the indices name their rows.
+enum Dato : std::size_t {
+    kPrueba,
+    kRumbo,
+    kVelocidadSuelo,
+    kVelocidadIndicada,
+    kMach,
+    kAltitud,
+    kAlturaSuelo,
+    kVelocidadVertical,
+    kDireccionViento,
+    kVelocidadViento,
+    kLucesAterrizaje,
+    kCombustible,
+    kFlujoMotores,
+    kPresion,
+};
+constexpr const char* kNombresMuestra[] = {
+    "sim/test/test_float",
+    "sim/flightmodel/position/psi",
+    "sim/flightmodel/position/groundspeed",
+    "sim/flightmodel/position/indicated_airspeed",
+    "sim/flightmodel/misc/machno",
+    "sim/cockpit2/gauges/indicators/altitude_ft_pilot",
+    "sim/flightmodel/position/y_agl",
+    "sim/flightmodel/position/vh_ind_fpm",
+    "sim/weather/wind_direction_degt",
+    "sim/weather/wind_speed_kt",
+    "sim/cockpit2/switches/landing_lights_on",
+    "sim/flightmodel/weight/m_fuel_total",
+    "sim/flightmodel/engine/ENGN_FF_",
+    "sim/weather/barometer_sealevel_inhg",
+};
+
+const std::vector<std::string>& nombresMuestra() {
+    static const std::vector<std::string> nombres(std::begin(kNombresMuestra), std::end(kNombresMuestra));
+    return nombres;
+}
+
+double finito(double valor) {
+    if (!std::isfinite(valor)) throw std::invalid_argument("valor no finito de X-Plane");
+    return valor;
+}
+
+// The replies of one sample; every accessor throws when what it needs did not come.
+class Muestra {
+public:
+    explicit Muestra(LecturaXPC lectura) : lectura_(std::move(lectura)) {}
+
+    // Element `elemento` of the row of `dato` (std::out_of_range when the reply or the element is missing).
+    float valor(Dato dato, std::size_t elemento = 0) const { return filas().at(dato).at(elemento); }
+
+    // The dataref read that steps 1 and 2 make before the position: its value is not used, but a sample
+    // whose GETD went unanswered takes no position either.
+    const PosicionXPC& posicion() const {
+        filas();
+        if (!lectura_.posicion) throw std::runtime_error("X-Plane no contesta a la lectura de la posición");
+        return *lectura_.posicion;
+    }
+
+private:
+    const FilasDataref& filas() const {
+        if (!lectura_.filas) throw std::runtime_error("X-Plane no contesta a la lectura de datarefs");
+        return *lectura_.filas;
+    }
+
+    LecturaXPC lectura_;
+};
+
+// One step of the sample: any failure leaves its field as it was, and the sample goes on.
+template <typename Accion>
+void paso(Accion&& accion) {
+    try {
+        accion();
+    } catch (const std::exception&) {
+    }
+}
+
+template <typename Valor>
+void guardar(Valor Variables::*campo, Valor valor) {
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.*campo = std::move(valor);
+}
+
+}  // namespace
+
+std::int64_t enteroXP(float valor) { return redondearEntero(finito(static_cast<double>(valor))); }
+
+std::int64_t nudosDesdeMetrosPorSegundo(float mps) {
+    return redondearEntero(finito(static_cast<double>(mps)) * kNudosPorMetroSegundo);
+}
+
+std::int64_t piesDesdeMetros(float metros) {
+    return redondearEntero(finito(static_cast<double>(metros)) * kPiesPorMetro);
+}
+
+std::string textoMach(float mach) {
+    const std::string texto = textoReal(redondearDecimales(finito(static_cast<double>(mach)), kDecimalesMach));
+    return texto.substr(1, kCifrasMach);
+}
+
+std::int64_t kilosHoraDesdeKilosSegundo(float kgPorS) {
+    const std::int64_t kilosHora = redondearEntero(finito(static_cast<double>(kgPorS)) * kSegundosPorHora);
+    return kilosHora > kFlujoMaximoKgPorHora ? 0 : kilosHora;
+}
+
+std::string textoQNH(float inHg) {
+    return textoReal(redondearDecimales(finito(static_cast<double>(inHg)), kDecimalesQNH));
+}
+
+std::string textoQNHhpa(float inHg) {
+    return textoEntero(redondearEntero(finito(static_cast<double>(inHg)) * kHectopascalesPorPulgadaHg));
+}
+
+void XPconexion() {
+    ClienteXPC cliente;
+    bool contesta = false;
+    try {
+        cliente.leerDatarefs({kNombresMuestra[kPrueba]});
+        contesta = true;
+    } catch (const std::exception&) {
+    }
+    guardar(&Variables::Simulador, contesta);
+}
+
+void DatosXP() {
+    ClienteXPC cliente;
+    // A read that breaks down is a read that did not answer: every step that needs it fails.
+    LecturaXPC lectura;
+    try {
+        lectura = cliente.leerDatarefsYPosicion(nombresMuestra());
+    } catch (const std::exception&) {
+    }
+    cliente.cerrar();
+    const Muestra m(std::move(lectura));
+
+    paso([&] {
+        const double latitud = finito(m.posicion().latitud);
+        if (std::fabs(latitud) > kLatitudMaximaGrados) throw std::out_of_range("latitud fuera de la Tierra");
+        guardar(&Variables::Latitud, latitud);
+    });
+    paso([&] {
+        const double longitud = finito(m.posicion().longitud);
+        if (std::fabs(longitud) > kLongitudMaximaGrados) throw std::out_of_range("longitud fuera de la Tierra");
+        guardar(&Variables::Longitud, longitud);
+    });
+    paso([&] { guardar(&Variables::Rumbo, enteroXP(m.valor(kRumbo))); });
+    paso([&] { guardar(&Variables::GS, nudosDesdeMetrosPorSegundo(m.valor(kVelocidadSuelo))); });
+    paso([&] { guardar(&Variables::IAS, enteroXP(m.valor(kVelocidadIndicada))); });
+    paso([&] { guardar(&Variables::MACH, textoMach(m.valor(kMach))); });
+    paso([&] { guardar(&Variables::MSL, enteroXP(m.valor(kAltitud))); });
+    paso([&] {
+        const std::int64_t agl = piesDesdeMetros(m.valor(kAlturaSuelo));
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.AGL = agl;
+        variables.AGLMedido = true;
+    });
+    paso([&] { guardar(&Variables::VS, enteroXP(m.valor(kVelocidadVertical))); });
+    paso([&] { guardar(&Variables::VientoD, enteroXP(m.valor(kDireccionViento))); });
+    paso([&] { guardar(&Variables::VientoV, enteroXP(m.valor(kVelocidadViento))); });
+    paso([&] {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Viento = textoEntero(variables.VientoD) + "/" + textoEntero(variables.VientoV);
+    });
+    paso([&] {
+        const std::int64_t luces = enteroXP(m.valor(kLucesAterrizaje));
+        if (luces == 0 || luces == 1) guardar(&Variables::LandingLights, luces == 1);
+    });
+    paso([&] { guardar(&Variables::FOB, enteroXP(m.valor(kCombustible))); });
+    // One array holds every engine's flow; engines 1 to 4 are its elements 0 to 3.
+    std::int64_t Variables::*const motores[] = {&Variables::Motor1, &Variables::Motor2, &Variables::Motor3,
+                                                &Variables::Motor4};
+    for (std::size_t motor = 0; motor < 4; ++motor)
+        paso([&] { guardar(motores[motor], kilosHoraDesdeKilosSegundo(m.valor(kFlujoMotores, motor))); });
+    paso([&] {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (variables.Motor1 > 0) variables.Motores = true;
+        if (variables.Motor1 == 0) variables.Motores = false;
+    });
+    paso([&] {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.OnGround = variables.AGL <= 0;
+    });
+    paso([&] { guardar(&Variables::QNH, textoQNH(m.valor(kPresion))); });
+    paso([&] { guardar(&Variables::QNHhpa, textoQNHhpa(m.valor(kPresion))); });
+}
+
+AlturaVS LeerAlturaVS() {
+    ClienteXPC cliente;
+    const FilasDataref filas =
+        cliente.leerDatarefs({kNombresMuestra[kAlturaSuelo], kNombresMuestra[kVelocidadVertical]});
+    return {piesDesdeMetros(filas.at(0).at(0)), enteroXP(filas.at(1).at(0))};
+}
