@@ -1,0 +1,440 @@
+#include "xplane/perfil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "flight/distancias.h"
+
+namespace {
+
+double interpolar(double a, double b, double f) { return a + (b - a) * f; }
+
+// The short way round, in [0, 360).
+double interpolarAngulo(double a, double b, double f) {
+    double diferencia = std::fmod(b - a, 360.0);
+    if (diferencia > 180.0) diferencia -= 360.0;
+    if (diferencia < -180.0) diferencia += 360.0;
+    double angulo = std::fmod(a + diferencia * f, 360.0);
+    if (angulo < 0.0) angulo += 360.0;
+    return angulo;
+}
+
+// The demo's places.
+struct Lugar {
+    double latitud, longitud;
+};
+constexpr double kElevacionLEMDPies = 1998.0;
+constexpr double kElevacionLEVCPies = 240.0;
+constexpr Lugar kPuertaLEMD{40.4835, -3.5755};
+constexpr Lugar kFinRetrocesoLEMD{40.4833, -3.5751};
+constexpr Lugar kEsperaLEMD{40.4806, -3.5727};
+constexpr Lugar kCabeceraLEMD{40.4800, -3.5720};
+constexpr Lugar kDespegueLEMD{40.4719, -3.5626};  // lift-off, where the route starts
+constexpr Lugar kTomaLEVC{39.4950, -0.4920};      // touchdown, where the route ends
+constexpr Lugar kFinCarreraLEVC{39.4905, -0.4840};
+constexpr Lugar kPuertaLEVC{39.4885, -0.4800};
+constexpr double kRumboPistaLEMD = 140.0;
+constexpr double kRumboPistaLEVC = 124.0;
+
+// Fuel flow of one engine, kg/s.
+constexpr double kFlujoRalentiKgS = 0.10;
+constexpr double kFlujoDespegueKgS = 0.95;
+constexpr double kFlujoAscensoKgS = 0.80;
+constexpr double kFlujoCruceroKgS = 0.34;
+constexpr double kFlujoDescensoKgS = 0.08;
+constexpr double kFlujoAproximacionKgS = 0.15;
+
+// The ground below the route falls evenly from LEMD's elevation to LEVC's, reached on the last stretch.
+constexpr double kFraccionLlanoValencia = 0.95;
+
+// A point of the airborne route, a fraction f of the way from lift-off to touchdown; the height above
+// ground follows from the altitude already set.
+void enRuta(PuntoPerfil& p, double f) {
+    p.latitud = interpolar(kDespegueLEMD.latitud, kTomaLEVC.latitud, f);
+    p.longitud = interpolar(kDespegueLEMD.longitud, kTomaLEVC.longitud, f);
+    const double suelo = interpolar(kElevacionLEMDPies, kElevacionLEVCPies, std::min(1.0, f / kFraccionLlanoValencia));
+    p.alturaPies = std::max(0.0, p.altitudPies - suelo);
+}
+
+void en(PuntoPerfil& p, const Lugar& lugar) {
+    p.latitud = lugar.latitud;
+    p.longitud = lugar.longitud;
+}
+
+void motores(PuntoPerfil& p, double motor1KgS, double motor2KgS) { p.flujoKgS = {motor1KgS, motor2KgS, 0.0, 0.0}; }
+
+// Builds a profile keyframe by keyframe, each starting as a copy of the one before.
+class Constructor {
+public:
+    explicit Constructor(PuntoPerfil inicio) { perfil_.push_back(std::move(inicio)); }
+
+    template <typename Cambios>
+    void punto(double segundo, const char* fase, Cambios&& cambios) {
+        PuntoPerfil p = perfil_.back();
+        p.segundo = segundo;
+        p.fase = fase;
+        cambios(p);
+        perfil_.push_back(std::move(p));
+    }
+
+    Perfil perfil() const { return perfil_; }
+
+private:
+    Perfil perfil_;
+};
+
+}  // namespace
+
+void comprobarPerfil(const Perfil& perfil) {
+    if (perfil.empty()) throw std::invalid_argument("perfil vacío");
+    if (perfil.front().segundo < 0.0) throw std::invalid_argument("perfil que empieza antes del segundo 0");
+    for (std::size_t i = 1; i < perfil.size(); ++i)
+        if (!(perfil[i].segundo > perfil[i - 1].segundo))
+            throw std::invalid_argument("puntos del perfil fuera de orden en el segundo " +
+                                        std::to_string(perfil[i].segundo));
+}
+
+PuntoPerfil puntoEn(const Perfil& perfil, double segundo) {
+    if (perfil.empty()) throw std::invalid_argument("perfil vacío");
+    const auto siguiente = std::upper_bound(perfil.begin(), perfil.end(), segundo,
+                                            [](double s, const PuntoPerfil& p) { return s < p.segundo; });
+    if (siguiente == perfil.begin()) return perfil.front();
+    // The phase label of the last keyframe that set one, at or before this second.
+    std::string fase;
+    for (auto i = siguiente; i != perfil.begin() && fase.empty(); --i) fase = (i - 1)->fase;
+    if (siguiente == perfil.end()) {
+        PuntoPerfil ultimo = perfil.back();
+        ultimo.fase = fase;
+        return ultimo;
+    }
+    const PuntoPerfil& a = *(siguiente - 1);
+    const PuntoPerfil& b = *siguiente;
+    const double f = (segundo - a.segundo) / (b.segundo - a.segundo);
+
+    PuntoPerfil p = a;
+    p.fase = fase;
+    p.segundo = segundo;
+    p.latitud = interpolar(a.latitud, b.latitud, f);
+    p.longitud = interpolar(a.longitud, b.longitud, f);
+    p.altitudPies = interpolar(a.altitudPies, b.altitudPies, f);
+    p.alturaPies = interpolar(a.alturaPies, b.alturaPies, f);
+    p.vsFpm = interpolar(a.vsFpm, b.vsFpm, f);
+    p.gsNudos = interpolar(a.gsNudos, b.gsNudos, f);
+    p.iasNudos = interpolar(a.iasNudos, b.iasNudos, f);
+    p.mach = interpolar(a.mach, b.mach, f);
+    p.rumbo = interpolarAngulo(a.rumbo, b.rumbo, f);
+    p.vientoDireccion = interpolarAngulo(a.vientoDireccion, b.vientoDireccion, f);
+    p.vientoNudos = interpolar(a.vientoNudos, b.vientoNudos, f);
+    p.combustibleKg = interpolar(a.combustibleKg, b.combustibleKg, f);
+    for (std::size_t motor = 0; motor < p.flujoKgS.size(); ++motor)
+        p.flujoKgS[motor] = interpolar(a.flujoKgS[motor], b.flujoKgS[motor], f);
+    p.qnhPulgadas = interpolar(a.qnhPulgadas, b.qnhPulgadas, f);
+    return p;
+}
+
+double longitudPerfilMillas(const Perfil& perfil) {
+    double total = 0.0;
+    for (std::size_t i = 1; i < perfil.size(); ++i)
+        total += Distancia(perfil[i - 1].latitud, perfil[i - 1].longitud, perfil[i].latitud, perfil[i].longitud)
+                     .value_or(0.0);
+    return total;
+}
+
+std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil) {
+    for (std::size_t i = 1; i < perfil.size(); ++i)
+        if (perfil[i].alturaPies == 0.0 && perfil[i - 1].alturaPies > 0.0)
+            return TomaPerfil{perfil[i].segundo, perfil[i].vsFpm};
+    return std::nullopt;
+}
+
+Perfil perfilDemo() {
+    PuntoPerfil puerta;
+    puerta.fase = "Embarque";
+    en(puerta, kPuertaLEMD);
+    puerta.altitudPies = kElevacionLEMDPies;
+    puerta.rumbo = 320.0;
+    puerta.vientoDireccion = 250.0;
+    puerta.vientoNudos = 8.0;
+    puerta.combustibleKg = 5400.0;
+    puerta.qnhPulgadas = 29.92;
+    Constructor c(puerta);
+
+    // Pushback with the engines off, then a stop.
+    c.punto(15, "Retroceso", [](PuntoPerfil&) {});
+    c.punto(18, "", [](PuntoPerfil& p) {
+        p.gsNudos = 3.0;
+        p.iasNudos = 3.0;
+        p.rumbo = 300.0;
+    });
+    c.punto(29, "", [](PuntoPerfil& p) { p.rumbo = 240.0; });
+    c.punto(32, "Fin Retroceso", [](PuntoPerfil& p) {
+        en(p, kFinRetrocesoLEMD);
+        p.gsNudos = 0.0;
+        p.iasNudos = 0.0;
+        p.rumbo = 230.0;
+    });
+    // Engine start, one after the other, then the taxi with the landing lights off.
+    c.punto(46, "Rodando", [](PuntoPerfil&) {});
+    c.punto(50, "", [](PuntoPerfil& p) { motores(p, kFlujoRalentiKgS, 0.0); });
+    c.punto(54, "", [](PuntoPerfil& p) {
+        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+        p.combustibleKg = 5395.0;
+    });
+    c.punto(56, "", [](PuntoPerfil&) {});
+    c.punto(60, "", [](PuntoPerfil& p) {
+        p.gsNudos = 15.0;
+        p.iasNudos = 14.0;
+        p.mach = 0.02;
+        p.rumbo = kRumboPistaLEMD;
+    });
+    c.punto(82, "", [](PuntoPerfil& p) {
+        en(p, kEsperaLEMD);
+        p.combustibleKg = 5370.0;
+    });
+    // Landing lights on at the holding point, lining up.
+    c.punto(84, "Entrando en pista", [](PuntoPerfil& p) {
+        p.gsNudos = 8.0;
+        p.iasNudos = 8.0;
+        p.mach = 0.01;
+        p.lucesAterrizaje = true;
+    });
+    c.punto(97, "", [](PuntoPerfil& p) {
+        en(p, kCabeceraLEMD);
+        p.combustibleKg = 5360.0;
+    });
+    // Take-off roll.
+    c.punto(100, "", [](PuntoPerfil& p) {
+        motores(p, kFlujoDespegueKgS, kFlujoDespegueKgS);
+        p.gsNudos = 20.0;
+        p.iasNudos = 20.0;
+        p.mach = 0.03;
+    });
+    c.punto(103, "Despegue", [](PuntoPerfil& p) {
+        p.gsNudos = 55.0;
+        p.iasNudos = 55.0;
+        p.mach = 0.08;
+    });
+    c.punto(118, "Salida", [](PuntoPerfil& p) {
+        en(p, kDespegueLEMD);
+        p.gsNudos = 150.0;
+        p.iasNudos = 150.0;
+        p.mach = 0.23;
+        p.combustibleKg = 5300.0;
+    });
+    // Climb, time-compressed: the altitudes and speeds shown are those of a real climb.
+    c.punto(122, "", [](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEMDPies + 100.0;
+        enRuta(p, 0.002);
+        p.vsFpm = 1800.0;
+        p.gsNudos = 155.0;
+        p.iasNudos = 155.0;
+    });
+    c.punto(133, "Ascenso", [](PuntoPerfil& p) {
+        p.altitudPies = 2520.0;
+        enRuta(p, 0.02);
+        p.vsFpm = 2200.0;
+        p.gsNudos = 175.0;
+        p.iasNudos = 170.0;
+        p.mach = 0.27;
+        motores(p, kFlujoAscensoKgS, kFlujoAscensoKgS);
+    });
+    c.punto(150, "", [](PuntoPerfil& p) {
+        p.altitudPies = 10000.0;
+        enRuta(p, 0.12);
+        p.gsNudos = 290.0;
+        p.iasNudos = 250.0;
+        p.mach = 0.45;
+        p.lucesAterrizaje = false;
+        p.vientoDireccion = 270.0;
+        p.vientoNudos = 25.0;
+        p.combustibleKg = 5120.0;
+    });
+    c.punto(179, "", [](PuntoPerfil& p) {
+        p.altitudPies = 23500.0;
+        enRuta(p, 0.33);
+        p.vsFpm = 1500.0;
+        p.gsNudos = 415.0;
+        p.iasNudos = 290.0;
+        p.mach = 0.70;
+        p.vientoDireccion = 290.0;
+        p.vientoNudos = 45.0;
+        p.combustibleKg = 4880.0;
+    });
+    // Cruise at 24000 ft.
+    c.punto(184, "Crucero", [](PuntoPerfil& p) {
+        p.altitudPies = 24000.0;
+        enRuta(p, 0.36);
+        p.vsFpm = 0.0;
+        p.gsNudos = 440.0;
+        p.iasNudos = 285.0;
+        p.mach = 0.74;
+        motores(p, kFlujoCruceroKgS, kFlujoCruceroKgS);
+        p.combustibleKg = 4850.0;
+    });
+    c.punto(225, "", [](PuntoPerfil& p) {
+        enRuta(p, 0.56);
+        p.combustibleKg = 4740.0;
+    });
+    // Descent and approach.
+    c.punto(228, "Descenso", [](PuntoPerfil& p) {
+        p.altitudPies = 23600.0;
+        enRuta(p, 0.575);
+        p.vsFpm = -2200.0;
+        p.mach = 0.72;
+        motores(p, kFlujoDescensoKgS, kFlujoDescensoKgS);
+    });
+    c.punto(262, "", [](PuntoPerfil& p) {
+        p.altitudPies = 8200.0;
+        enRuta(p, 0.86);
+        p.gsNudos = 300.0;
+        p.iasNudos = 250.0;
+        p.mach = 0.45;
+        p.vientoDireccion = 140.0;
+        p.vientoNudos = 15.0;
+        p.combustibleKg = 4560.0;
+        p.qnhPulgadas = 29.95;
+    });
+    c.punto(265, "Aproximación", [](PuntoPerfil& p) {
+        p.altitudPies = 8000.0;
+        enRuta(p, 0.87);
+        p.vsFpm = -1500.0;
+        p.lucesAterrizaje = true;
+    });
+    // Final: below 1000 ft, then the last 10 s before contact at the touchdown's vertical speed.
+    c.punto(290, "Aterrizando", [](PuntoPerfil& p) {
+        p.altitudPies = 1000.0;
+        enRuta(p, 0.975);
+        p.vsFpm = -800.0;
+        p.gsNudos = 140.0;
+        p.iasNudos = 145.0;
+        p.mach = 0.22;
+        p.rumbo = kRumboPistaLEVC;
+        p.vientoDireccion = 100.0;
+        p.vientoNudos = 8.0;
+        motores(p, kFlujoAproximacionKgS, kFlujoAproximacionKgS);
+        p.combustibleKg = 4330.0;
+    });
+    c.punto(302, "", [](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEVCPies + 150.0;
+        enRuta(p, 0.99);
+        p.vsFpm = -750.0;
+    });
+    c.punto(308, "", [](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEVCPies + 30.0;
+        enRuta(p, 0.997);
+        p.vsFpm = kVsTomaDemoFpm;
+        p.gsNudos = 137.0;
+        p.iasNudos = 140.0;
+    });
+    c.punto(318, "Aterrizado", [](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEVCPies;
+        en(p, kTomaLEVC);
+        p.alturaPies = 0.0;
+        p.gsNudos = 135.0;
+        p.iasNudos = 137.0;
+        p.combustibleKg = 4310.0;
+    });
+    // Roll-out, taxi in with the lights off, stop at the gate and engines off.
+    c.punto(318.5, "", [](PuntoPerfil& p) {
+        p.vsFpm = 0.0;
+        p.gsNudos = 133.0;
+        p.iasNudos = 135.0;
+        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+    });
+    // Through 50 kt in a blink: at exactly 50 kt the tracker would show neither landed nor taxiing.
+    c.punto(330.9, "", [](PuntoPerfil& p) {
+        p.gsNudos = 52.0;
+        p.iasNudos = 52.0;
+        p.mach = 0.08;
+    });
+    c.punto(331, "Rodando a puerta", [](PuntoPerfil& p) {
+        en(p, kFinCarreraLEVC);
+        p.gsNudos = 48.0;
+        p.iasNudos = 48.0;
+        p.mach = 0.07;
+    });
+    c.punto(336, "", [](PuntoPerfil& p) {
+        p.gsNudos = 15.0;
+        p.iasNudos = 15.0;
+        p.mach = 0.02;
+        p.rumbo = 40.0;
+        p.lucesAterrizaje = false;
+    });
+    c.punto(362, "", [](PuntoPerfil& p) {
+        p.rumbo = 70.0;
+        p.combustibleKg = 4295.0;
+    });
+    c.punto(365, "", [](PuntoPerfil& p) {
+        en(p, kPuertaLEVC);
+        p.gsNudos = 0.0;
+        p.iasNudos = 0.0;
+        p.mach = 0.0;
+    });
+    c.punto(366, "", [](PuntoPerfil&) {});
+    c.punto(369, "Desembarque", [](PuntoPerfil& p) {
+        motores(p, 0.0, 0.0);
+        p.combustibleKg = 4290.0;
+    });
+    c.punto(385, "", [](PuntoPerfil&) {});
+    return c.perfil();
+}
+
+Perfil perfilAterrizaje(double vsTomaFpm) {
+    if (vsTomaFpm > 0.0) throw std::invalid_argument("una toma necesita una velocidad vertical de 0 o menos");
+    constexpr double kSegundosHastaToma = 30.0;
+    constexpr double kSegundosVsFija = 10.0;
+    constexpr double kSegundosPorMinuto = 60.0;
+    const double alturaVsFijaPies = -vsTomaFpm * kSegundosVsFija / kSegundosPorMinuto;
+
+    PuntoPerfil finalPunto;
+    finalPunto.fase = "Aterrizando";
+    finalPunto.altitudPies = 900.0;
+    enRuta(finalPunto, 0.985);
+    finalPunto.vsFpm = -750.0;
+    finalPunto.gsNudos = 140.0;
+    finalPunto.iasNudos = 145.0;
+    finalPunto.mach = 0.22;
+    finalPunto.rumbo = kRumboPistaLEVC;
+    finalPunto.vientoDireccion = 100.0;
+    finalPunto.vientoNudos = 8.0;
+    finalPunto.combustibleKg = 4330.0;
+    motores(finalPunto, kFlujoAproximacionKgS, kFlujoAproximacionKgS);
+    finalPunto.lucesAterrizaje = true;
+    finalPunto.qnhPulgadas = 29.95;
+    Constructor c(finalPunto);
+
+    c.punto(kSegundosHastaToma - kSegundosVsFija, "", [&](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEVCPies + alturaVsFijaPies;
+        enRuta(p, 0.997);
+        p.vsFpm = vsTomaFpm;
+        p.gsNudos = 137.0;
+        p.iasNudos = 140.0;
+    });
+    c.punto(kSegundosHastaToma, "Aterrizado", [](PuntoPerfil& p) {
+        p.altitudPies = kElevacionLEVCPies;
+        en(p, kTomaLEVC);
+        p.alturaPies = 0.0;
+        p.gsNudos = 135.0;
+    });
+    c.punto(kSegundosHastaToma + 0.5, "", [](PuntoPerfil& p) {
+        p.vsFpm = 0.0;
+        p.gsNudos = 133.0;
+        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+    });
+    c.punto(kSegundosHastaToma + 13.0, "Rodando a puerta", [](PuntoPerfil& p) {
+        en(p, kFinCarreraLEVC);
+        p.gsNudos = 45.0;
+        p.iasNudos = 45.0;
+        p.mach = 0.07;
+    });
+    c.punto(kSegundosHastaToma + 25.0, "", [](PuntoPerfil& p) {
+        p.gsNudos = 0.0;
+        p.iasNudos = 0.0;
+        p.mach = 0.0;
+        p.lucesAterrizaje = false;
+    });
+    c.punto(kSegundosHastaToma + 28.0, "Desembarque", [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
+    c.punto(kSegundosHastaToma + 40.0, "", [](PuntoPerfil&) {});
+    return c.perfil();
+}

@@ -1,0 +1,139 @@
+// xplane-simulado: a simulated X-Plane with the X-Plane Connect plugin that flies the demo flight, for the
+// demo and for trying the tracker without a simulator.
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/numeros.h"
+#include "xplane/xplane_simulado.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kVistazoMs{100};
+constexpr std::chrono::seconds kInformeS{5};
+constexpr double kEscalaMaxima = 1000.0;
+constexpr double kFpsMaximos = 1000.0;
+
+volatile std::sig_atomic_t terminar = 0;
+
+void alTerminar(int) { terminar = 1; }
+
+struct Opciones {
+    std::uint16_t puerto = 49009;
+    double escala = 1.0;
+    double fps = 0.0;
+    bool posiAntiguo = false;
+};
+
+void uso(std::ostream& salida) {
+    salida << "Uso: xplane-simulado [--puerto N] [--escala X] [--fps N] [--perfil demo] [--posi-antiguo]\n"
+              "  --puerto N      puerto UDP en 127.0.0.1 (49009 por defecto; 0 = uno libre)\n"
+              "  --escala X      escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido)\n"
+              "  --fps N         contesta como el plugin, una vez por fotograma a N fps (0 = al momento)\n"
+              "  --perfil demo   el vuelo de demostración LEMD-LEVC, de puerta a puerta (el único perfil)\n"
+              "  --posi-antiguo  POSI de 34 bytes, como los plugins hasta 1.3-rc5\n";
+}
+
+// Throws std::invalid_argument with a line for the user.
+Opciones leerOpciones(int argc, char** argv) {
+    Opciones opciones;
+    for (int i = 1; i < argc; ++i) {
+        const std::string opcion = argv[i];
+        if (opcion == "--posi-antiguo") {
+            opciones.posiAntiguo = true;
+            continue;
+        }
+        if (i + 1 >= argc) throw std::invalid_argument("falta el valor de " + opcion);
+        const std::string valor = argv[++i];
+        try {
+            if (opcion == "--puerto") {
+                const std::int64_t puerto = leerEntero(valor);
+                if (puerto < 0 || puerto > 65535) throw std::out_of_range("puerto");
+                opciones.puerto = static_cast<std::uint16_t>(puerto);
+            } else if (opcion == "--escala") {
+                opciones.escala = leerReal(valor);
+                if (!(opciones.escala > 0.0 && opciones.escala <= kEscalaMaxima)) throw std::out_of_range("escala");
+            } else if (opcion == "--fps") {
+                opciones.fps = leerReal(valor);
+                if (!(opciones.fps >= 0.0 && opciones.fps <= kFpsMaximos)) throw std::out_of_range("fps");
+            } else if (opcion == "--perfil") {
+                if (valor != "demo") throw std::invalid_argument("perfil");
+            } else {
+                throw std::invalid_argument("opción desconocida");
+            }
+        } catch (const std::exception&) {
+            throw std::invalid_argument("valor no válido para " + opcion + ": " + valor);
+        }
+    }
+    return opciones;
+}
+
+std::string informe(const XPlaneSimulado& simulador, const PuntoPerfil& p) {
+    char linea[256];
+    std::snprintf(linea, sizeof linea,
+                  "[%6.1f s] %-18s MSL %5.0f ft  AGL %5.0f ft  GS %3.0f kt  IAS %3.0f kt  VS %5.0f fpm  "
+                  "FOB %4.0f kg  FF %4.0f/%4.0f kg/h  luces %s  (GETD %llu, GETP %llu)",
+                  p.segundo, p.fase.c_str(), p.altitudPies, p.alturaPies, p.gsNudos, p.iasNudos, p.vsFpm,
+                  p.combustibleKg, p.flujoKgS[0] * 3600.0, p.flujoKgS[1] * 3600.0, p.lucesAterrizaje ? "sí" : "no",
+                  static_cast<unsigned long long>(simulador.peticionesGETD()),
+                  static_cast<unsigned long long>(simulador.peticionesGETP()));
+    return linea;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Opciones opciones;
+    try {
+        opciones = leerOpciones(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "xplane-simulado: " << error.what() << "\n";
+        uso(std::cerr);
+        return 2;
+    }
+    std::signal(SIGINT, alTerminar);
+    std::signal(SIGTERM, alTerminar);
+
+    try {
+        XPlaneSimulado simulador(opciones.puerto);
+        simulador.fijarFps(opciones.fps);
+        simulador.fijarPosiAntiguo(opciones.posiAntiguo);
+        const Perfil perfil = perfilDemo();
+        const double duracion = perfil.back().segundo;
+        simulador.reproducir(perfil, opciones.escala);
+        std::cout << "xplane-simulado: escuchando en 127.0.0.1:" << simulador.puerto()
+                  << "; vuelo de demostración LEMD-LEVC de " << duracion << " s (" << duracion / opciones.escala
+                  << " s reales a escala " << opciones.escala << "), "
+                  << (opciones.fps > 0.0 ? "contesta una vez por fotograma a " + textoReal(opciones.fps) + " fps"
+                                         : std::string("contesta al momento"))
+                  << "; toma a " << kVsTomaDemoFpm << " fpm" << std::endl;
+
+        std::string faseAnterior;
+        bool finAvisado = false;
+        auto proximoInforme = std::chrono::steady_clock::now();
+        while (terminar == 0) {
+            const auto estado = simulador.estadoPerfil();
+            const auto ahora = std::chrono::steady_clock::now();
+            if (estado && (estado->fase != faseAnterior || ahora >= proximoInforme)) {
+                std::cout << informe(simulador, *estado) << std::endl;
+                faseAnterior = estado->fase;
+                proximoInforme = ahora + kInformeS;
+            }
+            if (estado && estado->segundo >= duracion && !finAvisado) {
+                std::cout << "xplane-simulado: fin del perfil; sigue contestando con el último punto" << std::endl;
+                finAvisado = true;
+            }
+            std::this_thread::sleep_for(kVistazoMs);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "xplane-simulado: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

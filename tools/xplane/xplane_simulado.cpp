@@ -1,0 +1,442 @@
+#include "xplane/xplane_simulado.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 65536;
+constexpr std::size_t kDatagramasPorFotograma = 20;
+constexpr std::size_t kMaximoValoresFila = 255;
+constexpr std::size_t kPosiCuentaErroneaBytes = 40;
+constexpr std::size_t kBytesDeMas = 3;
+constexpr std::size_t kBytesDeMenos = 2;
+constexpr std::size_t kMaximoBasuraBytes = 64;
+// Without requests the thread still looks at its queue this often, so that nothing waits on it for long.
+constexpr std::chrono::milliseconds kEsperaMaximaMs{100};
+constexpr double kPiesPorMetro = 3.28084;
+constexpr double kNudosPorMetroSegundo = 1.94384;
+constexpr double kAlturaTrenFueraPies = 3000.0;
+constexpr std::size_t kMotoresArray = 16;  // ENGN_FF_ is float[16] in X-Plane 12
+
+const char* const kPrueba = "sim/test/test_float";
+const char* const kRumbo = "sim/flightmodel/position/psi";
+const char* const kVelocidadSuelo = "sim/flightmodel/position/groundspeed";
+const char* const kVelocidadIndicada = "sim/flightmodel/position/indicated_airspeed";
+const char* const kMach = "sim/flightmodel/misc/machno";
+const char* const kAltitud = "sim/cockpit2/gauges/indicators/altitude_ft_pilot";
+const char* const kAlturaSuelo = "sim/flightmodel/position/y_agl";
+const char* const kVelocidadVertical = "sim/flightmodel/position/vh_ind_fpm";
+const char* const kDireccionViento = "sim/weather/wind_direction_degt";
+const char* const kVelocidadViento = "sim/weather/wind_speed_kt";
+const char* const kLucesAterrizaje = "sim/cockpit2/switches/landing_lights_on";
+const char* const kCombustible = "sim/flightmodel/weight/m_fuel_total";
+const char* const kFlujoMotores = "sim/flightmodel/engine/ENGN_FF_";
+const char* const kPresion = "sim/weather/barometer_sealevel_inhg";
+
+// Little-endian, as the plugin sends on x86 and ARM.
+void ponerBytes(std::vector<std::uint8_t>& destino, std::uint64_t bits, int bytes) {
+    for (int i = 0; i < bytes; ++i) destino.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+void ponerFloat(std::vector<std::uint8_t>& destino, float valor) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &valor, sizeof bits);
+    ponerBytes(destino, bits, 4);
+}
+
+void ponerDouble(std::vector<std::uint8_t>& destino, double valor) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &valor, sizeof bits);
+    ponerBytes(destino, bits, 8);
+}
+
+bool cabecera(const std::uint8_t* datos, std::size_t n, const char* texto) {
+    return n >= 4 && std::memcmp(datos, texto, 4) == 0;
+}
+
+// Where the last row of a well-formed RESP starts.
+std::size_t inicioUltimaFila(const std::vector<std::uint8_t>& resp) {
+    std::size_t posicion = 6, inicio = 6;
+    for (std::size_t fila = 0; fila < resp[5]; ++fila) {
+        inicio = posicion;
+        posicion += 1 + 4 * static_cast<std::size_t>(resp[posicion]);
+    }
+    return inicio;
+}
+
+}  // namespace
+
+XPlaneSimulado::XPlaneSimulado(std::uint16_t puerto) : socket_(std::make_unique<SocketUdp>()), buffer_(kBufferBytes) {
+    socket_->enlazar(DireccionUdp{{127, 0, 0, 1}, puerto});
+    puerto_ = socket_->puertoLocal();
+    datarefs_[kPrueba] = {0.0f};
+    aplicarEstado(perfilDemo().front());
+    hilo_ = std::thread([this] { bucle(); });
+}
+
+XPlaneSimulado::~XPlaneSimulado() {
+    {
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        parar_ = true;
+    }
+    despertar();
+    hilo_.join();
+}
+
+void XPlaneSimulado::despertar() {
+    aviso_.notify_all();
+    // A datagram of its own ends the thread's wait on the socket at once; it gets no reply.
+    try {
+        SocketUdp despertador;
+        const std::uint8_t nada = 0;
+        despertador.enviarA(DireccionUdp{{127, 0, 0, 1}, puerto_}, &nada, 1);
+    } catch (const std::exception&) {
+    }
+}
+
+void XPlaneSimulado::fijar(const std::string& dataref, std::vector<float> valores) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    datarefs_[dataref] = std::move(valores);
+}
+
+std::vector<float> XPlaneSimulado::valor(const std::string& dataref) const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    const auto encontrado = datarefs_.find(dataref);
+    return encontrado == datarefs_.end() ? std::vector<float>{} : encontrado->second;
+}
+
+void XPlaneSimulado::fijarPosicion(const Posicion& posicion) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    posicion_ = posicion;
+}
+
+XPlaneSimulado::Posicion XPlaneSimulado::posicion() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    return posicion_;
+}
+
+void XPlaneSimulado::fijarEstado(const PuntoPerfil& estado) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    aplicarEstado(estado);
+}
+
+void XPlaneSimulado::vaciar(const std::string& dataref, bool vacio) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (vacio)
+        vacios_.insert(dataref);
+    else
+        vacios_.erase(dataref);
+}
+
+void XPlaneSimulado::reproducir(Perfil perfil, double escala, double desde) {
+    comprobarPerfil(perfil);
+    if (!(escala > 0.0) || !std::isfinite(escala)) throw std::invalid_argument("escala de tiempo no positiva");
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    perfil_ = std::move(perfil);
+    escala_ = escala;
+    desde_ = desde;
+    inicio_ = Reloj::now();
+    reproduccion_ = Reproduccion::EnMarcha;
+    aplicarEstado(puntoEn(perfil_, desde_));
+}
+
+void XPlaneSimulado::congelarEn(double segundo) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (reproduccion_ == Reproduccion::Parada) throw std::logic_error("no hay perfil que congelar");
+    reproduccion_ = Reproduccion::Congelada;
+    desde_ = segundo;
+    aplicarEstado(puntoEn(perfil_, desde_));
+}
+
+void XPlaneSimulado::detener() {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    actualizarDesdePerfil();
+    reproduccion_ = Reproduccion::Parada;
+    perfil_.clear();
+}
+
+bool XPlaneSimulado::reproduciendo() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    return reproduccion_ == Reproduccion::EnMarcha;
+}
+
+double XPlaneSimulado::segundoPerfil() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    return segundoPerfilSinCerrojo();
+}
+
+std::string XPlaneSimulado::fase() const {
+    const auto estado = estadoPerfil();
+    return estado ? estado->fase : std::string();
+}
+
+std::optional<PuntoPerfil> XPlaneSimulado::estadoPerfil() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (reproduccion_ == Reproduccion::Parada) return std::nullopt;
+    return puntoEn(perfil_, segundoPerfilSinCerrojo());
+}
+
+void XPlaneSimulado::fijarFps(double fps) {
+    if (!(fps >= 0.0) || !std::isfinite(fps)) throw std::invalid_argument("fotogramas por segundo negativos");
+    {
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        fps_ = fps;
+    }
+    despertar();
+}
+
+void XPlaneSimulado::fijarSilencio(bool silencio) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    silencio_ = silencio;
+}
+
+void XPlaneSimulado::fijarRetraso(std::chrono::milliseconds retraso) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    retraso_ = retraso;
+}
+
+void XPlaneSimulado::fijarBasura(Basura basura) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    basura_ = basura;
+}
+
+void XPlaneSimulado::fijarPosiAntiguo(bool antiguo) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    posiAntiguo_ = antiguo;
+}
+
+double XPlaneSimulado::segundoPerfilSinCerrojo() const {
+    switch (reproduccion_) {
+        case Reproduccion::EnMarcha:
+            return desde_ + std::chrono::duration<double>(Reloj::now() - inicio_).count() * escala_;
+        case Reproduccion::Congelada:
+            return desde_;
+        case Reproduccion::Parada:
+            break;
+    }
+    return 0.0;
+}
+
+void XPlaneSimulado::actualizarDesdePerfil() {
+    // A held profile was applied when it was held.
+    if (reproduccion_ == Reproduccion::EnMarcha) aplicarEstado(puntoEn(perfil_, segundoPerfilSinCerrojo()));
+}
+
+void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
+    const auto f = [](double valor) { return std::vector<float>{static_cast<float>(valor)}; };
+    datarefs_[kRumbo] = f(e.rumbo);
+    datarefs_[kVelocidadSuelo] = f(e.gsNudos / kNudosPorMetroSegundo);
+    datarefs_[kVelocidadIndicada] = f(e.iasNudos);
+    datarefs_[kMach] = f(e.mach);
+    datarefs_[kAltitud] = f(e.altitudPies);
+    datarefs_[kAlturaSuelo] = f(e.alturaPies / kPiesPorMetro);
+    datarefs_[kVelocidadVertical] = f(e.vsFpm);
+    datarefs_[kDireccionViento] = f(e.vientoDireccion);
+    datarefs_[kVelocidadViento] = f(e.vientoNudos);
+    datarefs_[kLucesAterrizaje] = f(e.lucesAterrizaje ? 1.0 : 0.0);
+    datarefs_[kCombustible] = f(e.combustibleKg);
+    std::vector<float> flujos(kMotoresArray, 0.0f);
+    for (std::size_t motor = 0; motor < e.flujoKgS.size(); ++motor)
+        flujos[motor] = static_cast<float>(e.flujoKgS[motor]);
+    datarefs_[kFlujoMotores] = std::move(flujos);
+    datarefs_[kPresion] = f(e.qnhPulgadas);
+
+    posicion_.latitud = e.latitud;
+    posicion_.longitud = e.longitud;
+    posicion_.altitudM = e.altitudPies / kPiesPorMetro;
+    posicion_.rumbo = static_cast<float>(e.rumbo);
+    // Nose up in a climb, a little down in a descent, level on the ground.
+    posicion_.cabeceo = e.alturaPies > 0.0 ? static_cast<float>(std::clamp(2.5 + e.vsFpm / 400.0, -3.0, 10.0)) : 0.0f;
+    posicion_.alabeo = 0.0f;
+    const bool trenFuera = e.alturaPies < kAlturaTrenFueraPies;
+    posicion_.tren = trenFuera ? 1.0f : 0.0f;
+    posicion_.palancaTren = trenFuera ? 1 : 0;
+}
+
+void XPlaneSimulado::bucle() {
+    try {
+        auto siguienteFotograma = Reloj::now();
+        for (;;) {
+            double fps = 0.0;
+            auto limite = Reloj::now() + kEsperaMaximaMs;
+            {
+                std::lock_guard<std::mutex> cerrojo(mutex_);
+                if (parar_) return;
+                fps = fps_;
+                for (const Respuesta& r : pendientes_) limite = std::min(limite, r.cuando);
+            }
+            if (fps <= 0.0) {
+                if (socket_->esperarDatos(limite)) atenderAlMomento();
+                siguienteFotograma = Reloj::now();
+            } else {
+                // The plugin looks at its socket only once per frame, whatever arrives in between.
+                {
+                    std::unique_lock<std::mutex> cerrojo(mutex_);
+                    aviso_.wait_until(cerrojo, std::min(limite, siguienteFotograma),
+                                      [&] { return parar_ || fps_ != fps; });
+                    if (parar_) return;
+                    if (fps_ != fps) continue;
+                }
+                const auto ahora = Reloj::now();
+                if (ahora >= siguienteFotograma) {
+                    ++fotogramas_;
+                    atenderFotograma();
+                    const auto periodo =
+                        std::chrono::duration_cast<Reloj::duration>(std::chrono::duration<double>(1.0 / fps));
+                    siguienteFotograma += periodo;
+                    if (siguienteFotograma < ahora) siguienteFotograma = ahora + periodo;
+                }
+            }
+            enviarPendientes();
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "xplane-simulado: deja de contestar: " << error.what() << std::endl;
+    }
+}
+
+void XPlaneSimulado::atenderAlMomento() {
+    DireccionUdp origen;
+    while (const auto n = socket_->recibir(buffer_.data(), buffer_.size(), &origen))
+        atender(origen, buffer_.data(), *n);
+}
+
+void XPlaneSimulado::atenderFotograma() {
+    // What waits when the frame starts; whatever arrives meanwhile waits for the next frame.
+    std::vector<std::pair<DireccionUdp, std::vector<std::uint8_t>>> recibidos;
+    DireccionUdp origen;
+    while (recibidos.size() < kDatagramasPorFotograma) {
+        const auto n = socket_->recibir(buffer_.data(), buffer_.size(), &origen);
+        if (!n) break;
+        recibidos.emplace_back(origen, std::vector<std::uint8_t>(buffer_.begin(), buffer_.begin() + *n));
+    }
+    // A full frame: the plugin re-creates its socket, which drops everything still queued.
+    if (recibidos.size() == kDatagramasPorFotograma)
+        while (socket_->recibir(buffer_.data(), buffer_.size())) ++descartadas_;
+    for (const auto& [remitente, datos] : recibidos) atender(remitente, datos.data(), datos.size());
+}
+
+void XPlaneSimulado::atender(const DireccionUdp& origen, const std::uint8_t* datos, std::size_t n) {
+    auto respuesta = responder(datos, n);
+    if (!respuesta) return;
+    std::chrono::milliseconds retraso{0};
+    {
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        retraso = retraso_;
+        if (retraso.count() > 0) pendientes_.push_back({Reloj::now() + retraso, origen, std::move(*respuesta)});
+    }
+    // Like the plugin, each reply leaves straight after its request was handled.
+    if (retraso.count() == 0 && socket_->enviarA(origen, respuesta->data(), respuesta->size())) ++respuestasEnviadas_;
+}
+
+std::optional<std::vector<std::uint8_t>> XPlaneSimulado::responder(const std::uint8_t* datos, std::size_t n) {
+    const bool getd = cabecera(datos, n, "GETD");
+    const bool getp = cabecera(datos, n, "GETP");
+    if (getd) ++peticionesGETD_;
+    if (getp) ++peticionesGETP_;
+    if (!getd && !getp) return std::nullopt;
+
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (silencio_) return std::nullopt;
+    actualizarDesdePerfil();
+    std::vector<std::uint8_t> respuesta =
+        getd ? respuestaGETD(datos, n) : (n == 6 && datos[5] == 0 ? respuestaGETP() : std::vector<std::uint8_t>{});
+    if (respuesta.empty()) return std::nullopt;
+    estropear(respuesta);
+    return respuesta;
+}
+
+std::vector<std::uint8_t> XPlaneSimulado::respuestaGETD(const std::uint8_t* datos, std::size_t n) {
+    if (n < 6) return {};
+    const std::size_t nombres = datos[5];
+    std::vector<std::uint8_t> respuesta{'R', 'E', 'S', 'P', 0, static_cast<std::uint8_t>(nombres)};
+    std::size_t posicion = 6;
+    for (std::size_t i = 0; i < nombres; ++i) {
+        if (posicion >= n) return {};
+        const std::size_t longitud = datos[posicion++];
+        if (n - posicion < longitud) return {};
+        const std::string nombre(reinterpret_cast<const char*>(datos + posicion), longitud);
+        posicion += longitud;
+        const auto encontrado = datarefs_.find(nombre);
+        if (vacios_.count(nombre) != 0 || encontrado == datarefs_.end()) {
+            respuesta.push_back(0);
+            continue;
+        }
+        const std::size_t valores = std::min(encontrado->second.size(), kMaximoValoresFila);
+        respuesta.push_back(static_cast<std::uint8_t>(valores));
+        for (std::size_t v = 0; v < valores; ++v) ponerFloat(respuesta, encontrado->second[v]);
+    }
+    return respuesta;
+}
+
+std::vector<std::uint8_t> XPlaneSimulado::respuestaGETP() {
+    std::vector<std::uint8_t> respuesta{'P', 'O', 'S', 'I', 0, posicion_.palancaTren};
+    if (posiAntiguo_) {
+        ponerFloat(respuesta, static_cast<float>(posicion_.latitud));
+        ponerFloat(respuesta, static_cast<float>(posicion_.longitud));
+        ponerFloat(respuesta, static_cast<float>(posicion_.altitudM));
+    } else {
+        ponerDouble(respuesta, posicion_.latitud);
+        ponerDouble(respuesta, posicion_.longitud);
+        ponerDouble(respuesta, posicion_.altitudM);
+    }
+    ponerFloat(respuesta, posicion_.cabeceo);
+    ponerFloat(respuesta, posicion_.alabeo);
+    ponerFloat(respuesta, posicion_.rumbo);
+    ponerFloat(respuesta, posicion_.tren);
+    return respuesta;
+}
+
+void XPlaneSimulado::estropear(std::vector<std::uint8_t>& respuesta) {
+    const bool resp = respuesta[0] == 'R';
+    switch (basura_) {
+        case Basura::Ninguna:
+            return;
+        case Basura::Cabecera:
+            ++respuesta[3];
+            return;
+        case Basura::Cuenta:
+            if (!resp) {
+                respuesta.resize(kPosiCuentaErroneaBytes);
+            } else if (respuesta[5] >= 2) {
+                respuesta.resize(inicioUltimaFila(respuesta));
+                --respuesta[5];
+            } else {
+                respuesta.push_back(0);
+                ++respuesta[5];
+            }
+            return;
+        case Basura::FilaTruncada:
+            respuesta.resize(respuesta.size() - std::min(respuesta.size(), kBytesDeMenos));
+            return;
+        case Basura::Longitud:
+            respuesta.insert(respuesta.end(), kBytesDeMas, 0);
+            return;
+        case Basura::Aleatoria: {
+            std::mt19937 azar(semilla_++);
+            std::uniform_int_distribution<std::size_t> longitud(0, kMaximoBasuraBytes);
+            std::uniform_int_distribution<int> octeto(0, 255);
+            respuesta.resize(longitud(azar));
+            for (std::uint8_t& b : respuesta) b = static_cast<std::uint8_t>(octeto(azar));
+            return;
+        }
+    }
+}
+
+void XPlaneSimulado::enviarPendientes() {
+    std::vector<Respuesta> listas;
+    {
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        const auto ahora = Reloj::now();
+        const auto aun = std::stable_partition(pendientes_.begin(), pendientes_.end(),
+                                               [&](const Respuesta& r) { return r.cuando <= ahora; });
+        listas.assign(std::make_move_iterator(pendientes_.begin()), std::make_move_iterator(aun));
+        pendientes_.erase(pendientes_.begin(), aun);
+    }
+    for (const Respuesta& r : listas)
+        if (socket_->enviarA(r.destino, r.datos.data(), r.datos.size())) ++respuestasEnviadas_;
+}
