@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/variables.h"
+#include "files/statustxt.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
 
@@ -25,8 +26,12 @@ void enviarSalidaSiToca(const std::function<bool()>& abandonar) {
         fob = variables.FOB;
     }
     exigirAceptado(LeerWeb(peticionSalida(reserva, fob), abandonar), "salida.php");
-    Cerrojo cerrojo(cerrojoEstado);
-    variables.Parar = true;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Parar = true;
+    }
+    // Saved at once, so that a restart does not send it again.
+    EscribirStatus();
 }
 
 void enviarDespegueSiToca(const std::function<bool()>& abandonar) {
@@ -42,6 +47,9 @@ void enviarDespegueSiToca(const std::function<bool()>& abandonar) {
         fob = variables.FOB;
     }
     exigirAceptado(LeerWeb(peticionDespegue(reserva, vientoD, vientoV, rumbo, fob), abandonar), "Despegue.php");
-    Cerrojo cerrojo(cerrojoEstado);
-    variables.Parar2 = true;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Parar2 = true;
+    }
+    EscribirStatus();
 }

@@ -3,6 +3,7 @@
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
+#include "files/archivos.h"
 #include "flight/distancias.h"
 #include "loops/en_vuelo.h"
 #include "loops/etiquetas.h"
@@ -129,6 +130,7 @@ TEST_F(Etiquetas, OffBlockAndTakeOffGoOutOnceEachAndAgainUntilTheAirlineTakesThe
     pasada();
     ASSERT_EQ(aerolinea().peticiones("salida.php").size(), 3u);
     EXPECT_EQ(aerolinea().peticiones("salida.php")[2].consulta, "reservasID=4711&FOB=5321");
+    EXPECT_EQ(dividir(contenido(ruta("statusTXT.txt")), ',').at(18), "1");  // saved at once for a restart
     EXPECT_TRUE(aerolinea().peticiones("Despegue.php").empty());
 
     aerolinea().rechazarConexiones(true);
@@ -151,6 +153,7 @@ TEST_F(Etiquetas, OffBlockAndTakeOffGoOutOnceEachAndAgainUntilTheAirlineTakesThe
     const auto despegues = aerolinea().peticiones("Despegue.php");
     ASSERT_EQ(despegues.size(), 1u);
     EXPECT_EQ(despegues[0].consulta, "reservasID=4711&VDD=250&VVD=12&rumboD=320&FOB=5000");
+    EXPECT_EQ(dividir(contenido(ruta("statusTXT.txt")), ',').at(19), "1");
 }
 
 TEST_F(Etiquetas, StillClimbingPastHalfTheRouteMakesThePresentAltitudeTheCruiseLevel) {
