@@ -26,7 +26,8 @@ protected:
         variables.Embarque = variables.Push = variables.Rodando = variables.Fin_retroceso = variables.Despegue = "1";
     }
     bool visible(const std::string& widget) {
-        for (auto cambio = cambios().rbegin(); cambio != cambios().rend(); ++cambio)
+        const Cambios hechos = cambios();
+        for (auto cambio = hechos.rbegin(); cambio != hechos.rend(); ++cambio)
             if (cambio->widget == widget && (cambio->tipo == Tipo::Mostrar || cambio->tipo == Tipo::Ocultar))
                 return cambio->tipo == Tipo::Mostrar;
         ADD_FAILURE() << widget << " was neither shown nor hidden";
