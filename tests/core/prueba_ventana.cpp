@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -89,6 +90,41 @@ TEST_F(Ventana, TheHomeLabelsAreBuiltFromTheBookingAsPlainText) {
     EXPECT_EQ(texto(*ui, "lbl_CiudadAlternativo"), "Alicante - ALC");
     for (QLabel* etiqueta : ui->findChildren<QLabel*>())
         EXPECT_EQ(etiqueta->textFormat(), Qt::PlainText) << etiqueta->objectName().toStdString();
+}
+
+TEST_F(Ventana, EveryControlHasItsAccessibleNameAndPictureButtonsATooltip) {
+    auto ui = abrir();
+    const std::pair<const char*, const char*> nombres[] = {
+        {"btn_cerrar", "Cerrar"},
+        {"btn_NoReserva", "Salir sin reserva"},
+        {"btn_Aceptar", "Aceptar"},
+        {"btn_Cancelar", "Cancelar"},
+        {"btn_minimizar", "Minimizar"},
+        {"btn_ident", "Identificar"},
+        {"btn_NoSimu", "Salir sin simulador"},
+        {"btn_apagar", "Apagar"},
+        {"btn_Pirep", "Enviar PIREP"},
+        {"btn_Inicio", "Inicio"},
+        {"btn_crucero", "Crucero"},
+        {"btn_cambiar_crucero", "Cambiar crucero"},
+        {"btn_metar", "METAR"},
+        {"btn_pirepManual", "PIREP manual"},
+        {"btn_PirepManual2", "Enviar PIREP manual"},
+        {"lineEdit_identificar_usuario", "Usuario"},
+        {"lineEdit_identificar_pass", "Contraseña"},
+        {"LE_crucero", "Nivel de crucero"},
+        {"textEdit", "METAR origen"},
+        {"textEdit_2", "METAR destino"},
+        {"textEdit_3", "METAR alternativo"},
+    };
+    for (const auto& [nombre, accesible] : nombres)
+        EXPECT_EQ(ui->widget<QWidget>(nombre)->accessibleName(), QString::fromUtf8(accesible)) << nombre;
+    for (QPushButton* boton : ui->findChildren<QPushButton*>()) {
+        if (boton->text().isEmpty()) {
+            EXPECT_FALSE(boton->toolTip().isEmpty()) << boton->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(ui->widget<QLineEdit>("lineEdit_identificar_pass")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(Ventana, AFormWithoutAWidgetTheProgramUsesIsRefusedNamingIt) {
