@@ -1,0 +1,147 @@
+// Starts of the program as a pilot meets them: the first start and the login page, the airline or the
+// simulator missing, and a login while a flight of the booking is under way.
+
+#include <map>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "e2e/vuelo.h"
+#include "files/archivos.h"
+
+namespace {
+
+using Arranques = ConAerolineaYSimulador;
+
+const char* const kConfigNueva = "0,NOPASSWORDSET,ES,1,1,1,1";
+const char* const kStatusNuevo = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+
+// Every file of the working directory with its content.
+std::map<std::string, std::string> instantanea(const std::vector<std::string>& nombres) {
+    std::map<std::string, std::string> archivos;
+    for (const std::string& nombre : nombres) archivos[nombre] = contenido(nombre);
+    return archivos;
+}
+
+void escribirCredenciales(Ui& ui, const std::string& usuario, const std::string& password) {
+    ui.widget<QLineEdit>("lineEdit_identificar_usuario")->setText(QString::fromStdString(usuario));
+    ui.widget<QLineEdit>("lineEdit_identificar_pass")->setText(QString::fromStdString(password));
+}
+
+TEST_F(Arranques, AFirstStartOpensTheLoginPageWhichRefusesBadCredentialsAndStoresGoodOnes) {
+    auto ui = arrancar();
+    EXPECT_EQ(ui->paginaActual(), "Identificar");
+    EXPECT_EQ(archivos(), (std::vector<std::string>{"config.txt", "instalacion.ini", "log.txt", "statusTXT.txt"}));
+    EXPECT_EQ(contenido(ruta("config.txt")), kConfigNueva);
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), kStatusNuevo);
+    EXPECT_EQ(endpoints(), (std::vector<std::string>{"version.php", "Identificar.php"}));
+
+    // A wrong password is checked with the airline; a user number with "," never leaves the program.
+    struct Rechazo {
+        const char* usuario;
+        const char* password;
+        std::size_t peticiones;
+    };
+    const Rechazo rechazos[] = {{kUsuarioDemo, "mala", 1}, {"12,3", kClaveDemo, 0}};
+    for (const Rechazo& r : rechazos) {
+        const auto antes = instantanea(archivos());
+        const std::size_t peticionesAntes = aerolinea_.peticiones().size();
+        ui->widget<QLabel>("label_identificar_MSG")->clear();
+        escribirCredenciales(*ui, r.usuario, r.password);
+        ui->widget<QPushButton>("btn_ident")->click();
+        EXPECT_EQ(ui->widget<QLabel>("label_identificar_MSG")->text(), "Datos Incorrectos") << r.usuario;
+        EXPECT_EQ(ui->paginaActual(), "Identificar") << r.usuario;
+        EXPECT_EQ(instantanea(archivos()), antes) << r.usuario;
+        EXPECT_EQ(aerolinea_.peticiones().size(), peticionesAntes + r.peticiones) << r.usuario;
+    }
+    EXPECT_EQ(valor(aerolinea_.peticiones("Identificar.php").back(), "userID"), kUsuarioDemo);
+
+    const std::size_t peticionesAntes = aerolinea_.peticiones().size();
+    escribirCredenciales(*ui, kUsuarioDemo, kClaveDemo);
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_ident")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(caja.texto(), QString::fromUtf8("Trazavuelo se está cerrando"));
+    EXPECT_EQ(contenido(ruta("config.txt")), configDemo());
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+    const std::vector<std::string> todos = endpoints();
+    EXPECT_EQ(std::vector<std::string>(todos.begin() + static_cast<std::ptrdiff_t>(peticionesAntes), todos.end()),
+              (std::vector<std::string>{"Identificar.php", "version.php", "Identificar.php", "buscarReserva.php",
+                                        "VueloActivo.php", "limpiar.php"}));
+    const auto limpiar = aerolinea_.peticiones("limpiar.php");
+    ASSERT_EQ(limpiar.size(), 1u);
+    EXPECT_EQ(valor(limpiar[0], "userID"), kUsuarioDemo);
+    EXPECT_EQ(valor(limpiar[0], "reservasID"), "4711");
+
+    // The next start logs in with what the login stored.
+    aerolinea_.olvidarPeticiones();
+    ui = arrancar();
+    EXPECT_EQ(ui->paginaActual(), "Inicio");
+    const auto identificar = aerolinea_.peticiones("Identificar.php");
+    ASSERT_EQ(identificar.size(), 1u);
+    EXPECT_EQ(valor(identificar[0], "userID"), kUsuarioDemo);
+    EXPECT_EQ(valor(identificar[0], "password"), kDigestoClaveDemo);
+}
+
+TEST_F(Arranques, AFirstStartWithTheAirlineUnreachableEndsWithStatusOneLeavingNoFile) {
+    escribir(ruta("log.txt"), "----------------\n");  // left by an earlier run
+    aerolinea_.rechazarConexiones(true);
+    auto programa = lanzarPrograma();
+    ASSERT_TRUE(programa->waitForFinished(
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
+    EXPECT_EQ(programa->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programa->exitCode(), 1);
+    const QStringList lineas =
+        QString::fromUtf8(programa->readAllStandardError()).split('\n').filter("Trazavuelo no puede arrancar");
+    ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas[0].startsWith("Trazavuelo no puede arrancar: ")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].contains("version.php")) << lineas[0].toStdString();
+    EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
+}
+
+TEST_F(Arranques, WithoutTheSimulatorTheProgramOpensNoSimuladorSendsNoLiveReportAndClosesQuietly) {
+    std::uint16_t sinSimulador = 0;
+    {
+        XPlaneSimulado apagado;
+        sinSimulador = apagado.puerto();
+    }
+    escribirInstalacion(kEsperaAerolineaPrueba, sinSimulador);
+    guardarCredencialesDemo();
+    auto ui = arrancar();
+    EXPECT_EQ(ui->paginaActual(), "NoSimulador");
+    const std::vector<std::string> enArranque{"version.php", "Identificar.php", "buscarReserva.php"};
+    EXPECT_EQ(endpoints(), enArranque);
+
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_NoSimu")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(endpoints(), enArranque);
+    EXPECT_EQ(contenido(ruta("config.txt")), configDemo());
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), kStatusNuevo);
+}
+
+TEST_F(Arranques, LoggingInClearsTheFlightOnTheServerButKeepsAFlightOfThisBookingUnderWay) {
+    // In cruise, 73.5 NM flown, booking 4711, off-block and take-off reported.
+    const std::string enCrucero = "1,1,1,1,1,0,1,0,0,0,0,Crucero,1,40.0093,-2.1086,73.5,0,4711,1,1";
+    escribir(ruta("statusTXT.txt"), enCrucero);
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "Identificar");
+    escribirCredenciales(*ui, kUsuarioDemo, kClaveDemo);
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_ident")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(cuantas("limpiar.php"), 1u);
+    EXPECT_EQ(endpoints().back(), "limpiar.php");
+    auto guardado = camposStatus(ruta("statusTXT.txt"));
+    auto esperado = dividir(enCrucero, ',');
+    ASSERT_EQ(guardado.size(), esperado.size()) << contenido(ruta("statusTXT.txt"));
+    // Only the status text may have been evaluated again.
+    guardado.erase(guardado.begin() + 11);
+    esperado.erase(esperado.begin() + 11);
+    EXPECT_EQ(guardado, esperado);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Whole flights through the real window and start-up: gate to gate with the PIREP filed, and a program killed
+// in cruise whose flight resumes at the next start.
+
+#include <algorithm>
+#include <csignal>
+#include <mutex>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "e2e/vuelo.h"
+#include "files/archivos.h"
+#include "xplane/perfil.h"
+
+namespace {
+
+// The demo flown at three times real time: about two minutes gate to gate, and each phase still spans a
+// live sample (touchdown at -180 fpm over the last 10 s of final, 3.3 s here).
+constexpr double kEscalaDemo = 3.0;
+constexpr std::chrono::seconds kPlazoVuelo{300};
+// The demo's second where the pushback has stopped, engines still off.
+constexpr double kSegundoFinRetrocesoDemo = 40.0;
+// The PIREP's touchdown rate and distance against the profile flown.
+constexpr double kToleranciaTomaFpm = 10.0;
+constexpr double kToleranciaDistancia = 0.02;
+// The progress cycle's period as the airline sees it, with room for a loaded machine.
+constexpr std::chrono::milliseconds kPeriodoMinimoMs{9500};
+constexpr std::chrono::milliseconds kPeriodoMaximoMs{15000};
+
+// The phases of a class-300 flight in the order they come; texts on one row are the same stage.
+const std::vector<std::vector<std::string>> kFasesEnOrden = {
+    {"Embarque"},          {"Retroceso"},        {"Fin Retroceso"}, {"Rodando", "Rodando a Pista"},
+    {"Entrando en pista"}, {"Despegue"},         {"Salida"},        {"Ascenso"},
+    {"Crucero"},           {"Descenso"},         {"Aproximación"},  {"Aterrizando"},
+    {"Aterrizado"},        {"Rodando a puerta"}, {"Desembarque"},
+};
+const std::size_t kRangoSalida = 6;
+const std::size_t kRangoAscenso = 7;
+
+int rango(const std::string& status) {
+    for (std::size_t i = 0; i < kFasesEnOrden.size(); ++i)
+        for (const std::string& texto : kFasesEnOrden[i])
+            if (texto == status) return static_cast<int>(i);
+    return -1;
+}
+
+// The statuses of the periodic reports never go back to an earlier phase; an empty one comes only between
+// lift-off and the climb above 500 ft, where no rule names the phase.
+void comprobarOrdenDeFases(const std::vector<PeticionRecibida>& informes) {
+    int ultimo = -1;
+    bool vacioPendiente = false;
+    for (const PeticionRecibida& informe : informes) {
+        const std::string status = valor(informe, "status");
+        if (status.empty()) {
+            EXPECT_LE(ultimo, static_cast<int>(kRangoSalida))
+                << "empty status after a later phase: " << informe.linea();
+            vacioPendiente = true;
+            continue;
+        }
+        const int actual = rango(status);
+        ASSERT_GE(actual, 0) << "unknown status: " << informe.linea();
+        EXPECT_GE(actual, ultimo) << "phase reported after a later one: " << informe.linea();
+        if (vacioPendiente) {
+            EXPECT_GE(actual, static_cast<int>(kRangoAscenso)) << informe.linea();
+        }
+        vacioPendiente = false;
+        ultimo = std::max(ultimo, actual);
+    }
+}
+
+bool hayInforme(const AerolineaSimulada& aerolinea, const std::string& status) {
+    for (const PeticionRecibida& informe : aerolinea.peticiones("VueloActivoModificar.php"))
+        if (informe.valor("status") == status) return true;
+    return false;
+}
+
+class VueloCompleto : public ConAerolineaYSimulador {
+protected:
+    void SetUp() override {
+        ConAerolineaYSimulador::SetUp();
+        aerolinea_.alRecibir([this](const PeticionRecibida& peticion) {
+            std::lock_guard<std::mutex> cerrojo(cerrojoLlegadas_);
+            if (peticion.endpoint == "VueloActivoModificar.php") llegadas_.push_back(std::chrono::steady_clock::now());
+        });
+    }
+    void TearDown() override {
+        aerolinea_.alRecibir(nullptr);
+        ConAerolineaYSimulador::TearDown();
+    }
+    std::vector<std::chrono::steady_clock::time_point> llegadas() {
+        std::lock_guard<std::mutex> cerrojo(cerrojoLlegadas_);
+        return llegadas_;
+    }
+
+private:
+    std::mutex cerrojoLlegadas_;
+    std::vector<std::chrono::steady_clock::time_point> llegadas_;
+};
+
+TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep) {
+    guardarCredencialesDemo();
+    const Perfil demo = perfilDemo();
+    xplane_.reproducir(demo, kEscalaDemo);
+    auto ui = arrancar();
+    EXPECT_EQ(ui->paginaActual(), "Inicio");
+
+    ASSERT_TRUE(esperarConVentana([&] { return ui->paginaActual() == "Toma" && hayInforme(aerolinea_, "Desembarque"); },
+                                  kPlazoVuelo))
+        << "page " << ui->paginaActual().toStdString() << ", phase " << xplane_.fase();
+    auto* pirep = ui->widget<QPushButton>("btn_Pirep");
+    ASSERT_TRUE(pirep->isVisible());
+    const QString toma = ui->widget<QLabel>("lbl_Toma")->text();
+
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { pirep->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(caja.informativo(), "Espere por favor");
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+
+    const std::vector<std::string> recibidos = endpoints();
+    ASSERT_GE(recibidos.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(recibidos.begin(), recibidos.begin() + 4),
+              (std::vector<std::string>{"version.php", "Identificar.php", "buscarReserva.php", "VueloActivo.php"}));
+    const auto identificar = aerolinea_.peticiones("Identificar.php");
+    ASSERT_EQ(identificar.size(), 1u);
+    EXPECT_EQ(valor(identificar[0], "userID"), kUsuarioDemo);
+    EXPECT_EQ(valor(identificar[0], "password"), kDigestoClaveDemo);
+
+    const auto apertura = aerolinea_.peticiones("VueloActivo.php");
+    ASSERT_EQ(apertura.size(), 1u);
+    EXPECT_NEAR(numero(apertura[0], "latitud"), demo.front().latitud, 1e-6) << apertura[0].linea();
+    EXPECT_NEAR(numero(apertura[0], "longitud"), demo.front().longitud, 1e-6) << apertura[0].linea();
+
+    EXPECT_EQ(cuantas("salida.php"), 1u);
+    EXPECT_EQ(cuantas("Despegue.php"), 1u);
+    EXPECT_EQ(cuantas("Toma.php"), 1u);
+    EXPECT_EQ(cuantas("CambiarCrucero.php"), 0u);
+    const auto posicion = [&](const std::string& endpoint) {
+        return std::find(recibidos.begin(), recibidos.end(), endpoint) - recibidos.begin();
+    };
+    EXPECT_LT(posicion("salida.php"), posicion("Despegue.php"));
+    EXPECT_LT(posicion("Despegue.php"), posicion("Toma.php"));
+    EXPECT_LT(posicion("Toma.php"), posicion("Pirep.php"));
+
+    const auto informes = aerolinea_.peticiones("VueloActivoModificar.php");
+    ASSERT_FALSE(informes.empty());
+    EXPECT_EQ(valor(informes.front(), "status"), "Embarque");
+    EXPECT_TRUE(hayInforme(aerolinea_, "Crucero"));
+    EXPECT_TRUE(hayInforme(aerolinea_, "Descenso"));
+    comprobarOrdenDeFases(informes);
+    const auto tiempos = llegadas();
+    for (std::size_t i = 1; i < tiempos.size(); ++i) {
+        const auto periodo = std::chrono::duration_cast<std::chrono::milliseconds>(tiempos[i] - tiempos[i - 1]);
+        EXPECT_GE(periodo, kPeriodoMinimoMs) << "report " << i;
+        EXPECT_LE(periodo, kPeriodoMaximoMs) << "report " << i;
+    }
+
+    const auto pireps = aerolinea_.peticiones("Pirep.php");
+    ASSERT_EQ(pireps.size(), 1u);
+    EXPECT_EQ(valor(pireps[0], "reservasID"), "4711");
+    EXPECT_NEAR(numero(pireps[0], "toma"), kVsTomaDemoFpm, kToleranciaTomaFpm) << pireps[0].linea();
+    EXPECT_EQ(toma, QString::fromStdString("Toma: " + valor(pireps[0], "toma")));
+    const double recorrido = longitudPerfilMillas(demo);
+    EXPECT_NEAR(numero(pireps[0], "distanciaRecorrida"), recorrido, recorrido * kToleranciaDistancia)
+        << pireps[0].linea();
+}
+
+TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFilesIt) {
+    guardarCredencialesDemo();
+    const Perfil demo = perfilDemo();
+    // From the stop after the pushback: engine start, taxi and take-off are still ahead.
+    xplane_.reproducir(demo, kEscalaDemo, kSegundoFinRetrocesoDemo);
+    auto programa = lanzarPrograma();
+    const auto enCrucero = [&] {
+        const auto campos = camposStatus(ruta("statusTXT.txt"));
+        return campos.size() == 20 && campos[6] == "1" && campos[11] == "Crucero";
+    };
+    ASSERT_TRUE(esperarHasta([&] { return enCrucero() || programa->state() == QProcess::NotRunning; }, kPlazoVuelo));
+    ASSERT_EQ(programa->state(), QProcess::Running) << programa->readAllStandardError().toStdString();
+    programa->kill();
+    ASSERT_TRUE(programa->waitForFinished(
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
+    EXPECT_EQ(programa->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(programa->exitCode(), SIGKILL);
+
+    const auto guardado = camposStatus(ruta("statusTXT.txt"));
+    ASSERT_EQ(guardado.size(), 20u) << contenido(ruta("statusTXT.txt"));
+    EXPECT_EQ(guardado[12], "1");  // airborne
+    EXPECT_EQ(guardado[17], "4711");
+    EXPECT_EQ(guardado[18], "1");  // off-block reported
+    EXPECT_EQ(guardado[19], "1");  // take-off reported
+    const auto antes = aerolinea_.peticiones("VueloActivoModificar.php");
+    ASSERT_FALSE(antes.empty());
+    const double recorridoAntes = numero(antes.back(), "distanciaRecorrida");
+    EXPECT_GT(recorridoAntes, 0.0);
+    const std::size_t peticionesAntes = aerolinea_.peticiones().size();
+
+    auto ui = arrancar();
+    EXPECT_EQ(ui->paginaActual(), "Inicio");
+    ASSERT_TRUE(esperarConVentana([&] { return ui->paginaActual() == "Toma" && hayInforme(aerolinea_, "Desembarque"); },
+                                  kPlazoVuelo))
+        << "page " << ui->paginaActual().toStdString() << ", phase " << xplane_.fase();
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_Pirep")->click(); }), 0);
+    ui.reset();
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+
+    const auto todas = aerolinea_.peticiones();
+    ASSERT_GT(todas.size(), peticionesAntes);
+    std::vector<PeticionRecibida> reanudadas(todas.begin() + static_cast<std::ptrdiff_t>(peticionesAntes), todas.end());
+    EXPECT_EQ(reanudadas.front().endpoint, "version.php");
+    const auto primerInforme = std::find_if(reanudadas.begin(), reanudadas.end(), [](const PeticionRecibida& p) {
+        return p.endpoint == "VueloActivoModificar.php";
+    });
+    ASSERT_NE(primerInforme, reanudadas.end());
+    EXPECT_GE(numero(*primerInforme, "distanciaRecorrida"), recorridoAntes) << primerInforme->linea();
+    EXPECT_EQ(cuantas("salida.php"), 1u);
+    EXPECT_EQ(cuantas("Despegue.php"), 1u);
+    EXPECT_EQ(cuantas("Toma.php"), 1u);
+    comprobarOrdenDeFases(aerolinea_.peticiones("VueloActivoModificar.php"));
+
+    const auto pireps = aerolinea_.peticiones("Pirep.php");
+    ASSERT_EQ(pireps.size(), 1u);
+    EXPECT_NEAR(numero(pireps[0], "toma"), kVsTomaDemoFpm, kToleranciaTomaFpm) << pireps[0].linea();
+    const double recorrido = longitudPerfilMillas(demo);
+    EXPECT_NEAR(numero(pireps[0], "distanciaRecorrida"), recorrido, recorrido * kToleranciaDistancia)
+        << pireps[0].linea();
+}
+
+}  // namespace
