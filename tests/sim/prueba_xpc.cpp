@@ -232,7 +232,7 @@ TEST_F(ClienteContraSimulador, TheTimeLimitBoundsTheWholeWaitNotEachDatagram) {
     const auto inicio = Reloj::now();
     EXPECT_THROW(cliente.leerDatarefs({kPsi}), std::runtime_error);
     EXPECT_LT(Reloj::now() - inicio, kEspera + 100ms);
-    EXPECT_EQ(sim.respuestasEnviadas(), 1u);
+    EXPECT_TRUE(esperarHasta([&] { return sim.respuestasEnviadas() == 1; }));
 }
 
 TEST_F(ClienteContraSimulador, ALateReplyIsNeverTakenForTheNextRequest) {

@@ -212,6 +212,8 @@ TEST(XPlaneSimuladoFotogramas, AnUnknownOrMalformedRequestGetsNoReply) {
     ASSERT_TRUE(esperarHasta([&] { return sim.peticionesGETD() == 1 && sim.peticionesGETP() == 1; }));
     // A valid request behind them is answered, and it is the only reply.
     EXPECT_NO_THROW(cliente.leerPosicion());
+    // The reply can arrive before the simulator has counted it.
+    ASSERT_TRUE(esperarHasta([&] { return sim.respuestasEnviadas() >= 1; }));
     EXPECT_EQ(sim.respuestasEnviadas(), 1u);
 }
 
