@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comun/sanitizador.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs the program outside ctest's environment: never depend on a display.
