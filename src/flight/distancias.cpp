@@ -48,22 +48,27 @@ std::optional<double> Distancia(const Coordenada& lat1, const Coordenada& lon1, 
     }
 }
 
-void DistanciaOrigen() {
-    const Posiciones p = posiciones();
-    const auto d = Distancia(p.latOrigen, p.lonOrigen, p.latAvion, p.lonAvion);
+namespace {
+
+// Stores the whole NM from a point to the aircraft in the field; leaves it when no distance comes.
+void guardarDistancia(double lat, double lon, double latAvion, double lonAvion, std::int64_t Variables::*campo) {
+    const auto d = Distancia(lat, lon, latAvion, lonAvion);
     if (!d) return;
     const std::int64_t millas = redondearEntero(*d);
     Cerrojo cerrojo(cerrojoEstado);
-    variables.DistanciaOrigen = millas;
+    variables.*campo = millas;
+}
+
+}  // namespace
+
+void DistanciaOrigen() {
+    const Posiciones p = posiciones();
+    guardarDistancia(p.latOrigen, p.lonOrigen, p.latAvion, p.lonAvion, &Variables::DistanciaOrigen);
 }
 
 void DistanciaDestino() {
     const Posiciones p = posiciones();
-    const auto d = Distancia(p.latDestino, p.lonDestino, p.latAvion, p.lonAvion);
-    if (!d) return;
-    const std::int64_t millas = redondearEntero(*d);
-    Cerrojo cerrojo(cerrojoEstado);
-    variables.DistanciaDestino = millas;
+    guardarDistancia(p.latDestino, p.lonDestino, p.latAvion, p.lonAvion, &Variables::DistanciaDestino);
 }
 
 void DistanciaRecorrida() {
