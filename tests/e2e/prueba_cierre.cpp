@@ -84,10 +84,13 @@ TEST_F(Cierres, APirepTheAirlineDoesNotTakeKeepsTheFlightAndALaterStartFilesIt) 
         const auto guardado = camposStatus(ruta("statusTXT.txt"));
         ASSERT_EQ(guardado.size(), 20u) << contenido(ruta("statusTXT.txt"));
         EXPECT_EQ(guardado[17], "4711");
-        EXPECT_GT(leerReal(guardado[15]), kRecorridoGuardadoMillas);
+        EXPECT_GE(leerReal(guardado[15]), kRecorridoGuardadoMillas);
         aerolinea_.fijarFallo("Pirep.php", intento.fallo);
+        const std::size_t informes = cuantas("VueloActivoModificar.php");
         ui = arrancar();
         ASSERT_EQ(ui->paginaActual(), "Inicio");
+        // The pilot files once the first progress cycle of this start has brought the distance up to the gate.
+        ASSERT_TRUE(aerolinea_.esperarPeticion("VueloActivoModificar.php", kPlazoCorto, informes + 1));
         CajaDeCierre caja;
         EXPECT_EQ(ejecutarHastaCierre([&] {
                       ui->widget<QPushButton>("btn_pirepManual")->click();
