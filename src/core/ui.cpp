@@ -307,7 +307,7 @@ void Ui::archivar() {
     } else {
         Cerrar2(
             QString::fromUtf8("El PIREP no se ha enviado: el vuelo se conserva y se reanudará en el próximo "
-                              "arranque para enviarlo de nuevo."));
+                              "arranque, donde podrá enviarlo con el botón PIREP manual de la barra lateral."));
     }
 }
 
