@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,30 @@ TEST_F(Ventana, TheHomeLabelsAreBuiltFromTheBookingAsPlainText) {
     EXPECT_EQ(texto(*ui, "lbl_CiudadAlternativo"), "Alicante - ALC");
     for (QLabel* etiqueta : ui->findChildren<QLabel*>())
         EXPECT_EQ(etiqueta->textFormat(), Qt::PlainText) << etiqueta->objectName().toStdString();
+}
+
+TEST_F(Ventana, TheLoopsLeaveTheCruiseFieldAloneWhileThePilotTypesInIt) {
+    variables.identificado = true;
+    variables.Simulador = true;
+    auto ui = abrir();
+    ui->show();
+    QApplication::setActiveWindow(ui.get());
+    auto* campo = ui->widget<QLineEdit>("LE_crucero");
+    ui->mostrarPagina("Crucero");
+    campo->setFocus();
+    ASSERT_TRUE(esperarHasta([&] {
+        QApplication::processEvents();
+        return campo->hasFocus();
+    }));
+    campo->setText("3500");
+    const Cambios pasada = {{CambioWidget::Tipo::TextoSiLibre, "LE_crucero", "24000"},
+                            {CambioWidget::Tipo::Texto, "label_Crucero", "24000"}};
+    ui->aplicar(pasada);
+    EXPECT_EQ(campo->text(), "3500");
+    EXPECT_EQ(texto(*ui, "label_Crucero"), "24000");
+    campo->clearFocus();
+    ui->aplicar(pasada);
+    EXPECT_EQ(campo->text(), "24000");
 }
 
 TEST_F(Ventana, EveryControlHasItsAccessibleNameAndPictureButtonsATooltip) {
