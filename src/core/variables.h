@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "compilacion.h"
+
 struct Variables {
     // Configuration and identity.
-    std::string servidor;  // set from instalacion.ini
-    std::string version = "1.0.0";
+    std::string servidor;                         // set from instalacion.ini
+    std::string version = compilacion::kVersion;  // compared with the airline's at start-up
     std::string userID;
     std::string password;  // MD5 hex digest, never the password itself
     std::string envio;
@@ -70,11 +72,18 @@ struct Variables {
     std::int64_t Porcentaje = 0;
     std::int64_t DistanciaOrigen = 0, DistanciaDestino = 0;  // NM
 
-    // One-shot and stop flags.
+    // One-shot and stop flags. Never cleared once set in a run.
+    // Set once "salida.php" went out (the display loop; restored from the status file); stops sending it again.
     bool Parar = false;
+    // Set once "Despegue.php" went out (the display loop; restored from the status file); stops sending it again.
     bool Parar2 = false;
+    // Set when the touchdown watcher starts its capture; stops any further capture in this run.
     bool Parar3 = false;
+    // Set by filing the PIREP and by every closing route (fijarParar4); stops the live display loop (after its
+    // refresh) and the progress cycle, and abandons their requests in flight.
     bool Parar4 = false;
+    // Set by every closing route (fijarParar5); stops every loop, the touchdown watcher and METAR fetches, and
+    // abandons their requests in flight.
     bool Parar5 = false;
 
     // Set once the status file has been deleted by filing or clearing: no write may bring the flight back.

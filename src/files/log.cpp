@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include <QLoggingCategory>
+
 #include "files/archivos.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcLog, "trazavuelo.log", QtCriticalMsg)
 
 #ifdef _WIN32
 constexpr const char* kFinLinea = "\r\n";
@@ -22,8 +27,9 @@ void CrearLog() {
 void EscribirLog(const std::string& mensaje) {
     try {
         anadirTxt(kArchivoLog, lineaLog(std::chrono::system_clock::now(), mensaje));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A log that cannot be written must not take a tracking loop down with it.
+        qCWarning(lcLog).noquote() << "EscribirLog:" << error.what();
     }
 }
 

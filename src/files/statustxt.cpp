@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "flight/status.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcStatus, "trazavuelo.status", QtCriticalMsg)
 
 constexpr std::size_t kCamposStatus = 17;
 // After the 17 fields: the booking the flight belongs to, and whether the off-block and the take-off
@@ -78,8 +83,9 @@ void LeerStatus() {
         if (campos.size() < kCamposStatusConReserva) return;
         if (campos[kCampoSalidaEnviada] == "1") variables.Parar = true;
         if (campos[kCampoDespegueEnviado] == "1") variables.Parar2 = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A status file that cannot be read changes nothing more.
+        qCWarning(lcStatus).noquote() << "LeerStatus:" << error.what();
     }
 }
 
@@ -97,8 +103,9 @@ void EscribirStatus() {
         campos.push_back(variables.Parar ? "1" : "0");
         campos.push_back(variables.Parar2 ? "1" : "0");
         escribirAtomico(kArchivoStatus, unir(campos));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Composing or writing failed: the file keeps its previous content.
+        qCWarning(lcStatus).noquote() << "EscribirStatus:" << error.what();
     }
 }
 

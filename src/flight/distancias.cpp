@@ -4,11 +4,16 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "files/log.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcDistancias, "trazavuelo.distancias", QtCriticalMsg)
 
 constexpr double kRadioTierraKm = 6372.795477598;
 constexpr double kMillasPorKm = 0.539957;
@@ -42,7 +47,8 @@ std::optional<double> Distancia(const Coordenada& lat1, const Coordenada& lon1, 
                          std::cos(rad * la1) * std::cos(rad * la2) * std::pow(std::sin(rad * dlon / 2), 2);
         const double d = 2 * kRadioTierraKm * std::asin(std::sqrt(a)) * kMillasPorKm;
         return redondearDecimales(d, 4);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcDistancias).noquote() << "Distancia:" << error.what();
         EscribirLog("Error en Distancia");
         return std::nullopt;
     }
@@ -78,26 +84,27 @@ void DistanciaRecorrida() {
         {
             Cerrojo cerrojo(cerrojoEstado);
             Variables& v = variables;
-            const auto& slots = v.valoresStatus;
-            if (v.Latitud == 0.0) v.Latitud = leerReal(slots.at(13));
-            if (v.Longitud == 0.0) v.Longitud = leerReal(slots.at(14));
+            const auto& huecos = v.valoresStatus;
+            if (v.Latitud == 0.0) v.Latitud = leerReal(huecos.at(13));
+            if (v.Longitud == 0.0) v.Longitud = leerReal(huecos.at(14));
             latAvion = v.Latitud;
             lonAvion = v.Longitud;
-            latAnterior = leerReal(slots.at(13));
+            latAnterior = leerReal(huecos.at(13));
             if (latAnterior == 0) latAnterior = latAvion;
-            lonAnterior = leerReal(slots.at(14));
+            lonAnterior = leerReal(huecos.at(14));
             if (lonAnterior == 0) lonAnterior = lonAvion;
-            recorrida = slots.at(15);
+            recorrida = huecos.at(15);
         }
         const auto paso = Distancia(latAnterior, lonAnterior, latAvion, lonAvion);
         if (!paso) throw std::runtime_error("sin distancia");
         const double total = redondearDecimales(*paso + leerReal(recorrida), 4);
         Cerrojo cerrojo(cerrojoEstado);
-        auto& slots = variables.valoresStatus;
-        slots.at(15) = textoReal(total);
-        slots.at(13) = textoReal(latAvion);
-        slots.at(14) = textoReal(lonAvion);
-    } catch (const std::exception&) {
+        auto& huecos = variables.valoresStatus;
+        huecos.at(15) = textoReal(total);
+        huecos.at(13) = textoReal(latAvion);
+        huecos.at(14) = textoReal(lonAvion);
+    } catch (const std::exception& error) {
+        qCWarning(lcDistancias).noquote() << "DistanciaRecorrida:" << error.what();
         EscribirLog("Error en DistanciaRecorrida");
     }
 }
@@ -110,9 +117,11 @@ std::int64_t Porcentaje() {
         const auto dD = Distancia(p.latDestino, p.lonDestino, p.latAvion, p.lonAvion);
         if (dO && dD) {
             const std::int64_t total = redondearEntero(*dO + *dD);
-            if (total != 0) porcentaje = std::min<std::int64_t>(redondearEntero(*dO * 100 / static_cast<double>(total)), 100);
+            if (total != 0)
+                porcentaje = std::min<std::int64_t>(redondearEntero(*dO * 100 / static_cast<double>(total)), 100);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcDistancias).noquote() << "Porcentaje:" << error.what();
         porcentaje = 0;
     }
     Cerrojo cerrojo(cerrojoEstado);

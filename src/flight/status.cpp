@@ -2,6 +2,7 @@
 
 #include "core/numeros.h"
 #include "core/variables.h"
+#include "flight/fases.h"
 
 namespace {
 
@@ -17,73 +18,104 @@ Umbrales umbrales(std::int64_t clase) {
 
 }  // namespace
 
-std::int64_t IndiceCombustible() {
-    Cerrojo cerrojo(cerrojoEstado);
-    const std::int64_t categoria = leerEntero(variables.aviones_cat_id);
+std::int64_t claseCategoria(const std::string& aviones_cat_id) {
+    const std::int64_t categoria = leerEntero(aviones_cat_id);
     if (categoria <= 4) return 50;
     if (categoria <= 6) return 150;
     return 300;
 }
 
+std::string evaluarFase(const LecturaFase& l, FlagsFase& f) {
+    const Umbrales u = umbrales(l.clase);
+    std::string resultado;
+
+    if (!f.Salida && l.OnGround && l.GS == 0 && f.Rodando == "0") {
+        resultado = fase::kEmbarque;
+        f.Embarque = "1";
+    }
+    if (!f.Salida && f.Embarque == "1" && l.GS > 0 && !l.Motores) {
+        resultado = fase::kRetroceso;
+        f.Push = "1";
+    }
+    if (!f.Salida && f.Embarque == "1" && l.GS > 0 && l.Motores && f.Push == "0") {
+        resultado = fase::kRodandoAPista;
+        f.Rodando = "1";
+    }
+    if (!f.Salida && f.Embarque == "1" && l.GS == 0 && f.Push == "1") {
+        resultado = fase::kFinRetroceso;
+        f.Fin_retroceso = "1";
+    }
+    if (!f.Salida && f.Embarque == "1" && l.GS >= 0 && l.Motores && f.Push == "1" && f.Fin_retroceso == "1") {
+        resultado = fase::kRodando;
+        f.Rodando = "1";
+    }
+    if (!f.Salida && f.Rodando == "1" && l.LandingLights && f.Despegue == "0") resultado = fase::kEntrandoEnPista;
+    if (!f.Salida && l.OnGround && f.Rodando == "1" && l.GS > 50) {
+        resultado = fase::kDespegue;
+        f.Despegue = "1";
+    }
+    if (!f.Salida && !l.OnGround) {
+        resultado = fase::kSalida;
+        f.Salida = true;
+    }
+    if (f.Salida && l.AGL > 500 && f.Crucero == "0") resultado = fase::kAscenso;
+    if (f.Salida && l.MSL >= l.altitud - u.crucero) {
+        resultado = fase::kCrucero;
+        f.Crucero = "1";
+    }
+    if (f.Salida && l.MSL <= l.altitud - u.descenso && f.Crucero == "1") {
+        resultado = fase::kDescenso;
+        f.Descenso = "1";
+    }
+    if (resultado == fase::kCrucero) f.Descenso = "0";
+    // Height above the field counts too, so that approach and landing are found at a high airfield.
+    if (f.Descenso == "1" && (l.MSL <= u.aproximacion || l.AGL <= u.aproximacion)) {
+        resultado = fase::kAproximacion;
+        f.Aprox = "1";
+    }
+    if (f.Aprox == "1" && (l.MSL <= u.aterrizaje || l.AGL <= u.aterrizaje)) {
+        resultado = fase::kAterrizando;
+        f.Aterrizando = "1";
+    }
+    if (f.Aterrizando == "1" && l.OnGround && l.GS > 50) {
+        resultado = fase::kAterrizado;
+        f.Aterrizado = "1";
+    }
+    if (f.Aterrizado == "1" && l.GS < 50) resultado = fase::kRodandoAPuerta;
+    if (f.Aterrizado == "1" && l.GS == 0 && !l.Motores) resultado = fase::kDesembarque;
+    return resultado;
+}
+
+std::int64_t IndiceCombustible() {
+    Cerrojo cerrojo(cerrojoEstado);
+    return claseCategoria(variables.aviones_cat_id);
+}
+
 std::string setStatus() {
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;
-    const Umbrales u = umbrales(IndiceCombustible());
-    std::string resultado;
-
-    if (!v.Salida && v.OnGround && v.GS == 0 && v.Rodando == "0") {
-        resultado = "Embarque";
-        v.Embarque = "1";
-    }
-    if (!v.Salida && v.Embarque == "1" && v.GS > 0 && !v.Motores) {
-        resultado = "Retroceso";
-        v.Push = "1";
-    }
-    if (!v.Salida && v.Embarque == "1" && v.GS > 0 && v.Motores && v.Push == "0") {
-        resultado = "Rodando a Pista";
-        v.Rodando = "1";
-    }
-    if (!v.Salida && v.Embarque == "1" && v.GS == 0 && v.Push == "1") {
-        resultado = "Fin Retroceso";
-        v.Fin_retroceso = "1";
-    }
-    if (!v.Salida && v.Embarque == "1" && v.GS >= 0 && v.Motores && v.Push == "1" && v.Fin_retroceso == "1") {
-        resultado = "Rodando";
-        v.Rodando = "1";
-    }
-    if (!v.Salida && v.Rodando == "1" && v.LandingLights && v.Despegue == "0") resultado = "Entrando en pista";
-    if (!v.Salida && v.OnGround && v.Rodando == "1" && v.GS > 50) {
-        resultado = "Despegue";
-        v.Despegue = "1";
-    }
-    if (!v.Salida && !v.OnGround) {
-        resultado = "Salida";
-        v.Salida = true;
-    }
-    if (v.Salida && v.AGL > 500 && v.Crucero == "0") resultado = "Ascenso";
-    if (v.Salida && v.MSL >= v.altitud - u.crucero) {
-        resultado = "Crucero";
-        v.Crucero = "1";
-    }
-    if (v.Salida && v.MSL <= v.altitud - u.descenso && v.Crucero == "1") {
-        resultado = "Descenso";
-        v.Descenso = "1";
-    }
-    if (resultado == "Crucero") v.Descenso = "0";
-    // Height above the field counts too, so that approach and landing are found at a high airfield.
-    if (v.Descenso == "1" && (v.MSL <= u.aproximacion || v.AGL <= u.aproximacion)) {
-        resultado = "Aproximación";
-        v.Aprox = "1";
-    }
-    if (v.Aprox == "1" && (v.MSL <= u.aterrizaje || v.AGL <= u.aterrizaje)) {
-        resultado = "Aterrizando";
-        v.Aterrizando = "1";
-    }
-    if (v.Aterrizando == "1" && v.OnGround && v.GS > 50) {
-        resultado = "Aterrizado";
-        v.Aterrizado = "1";
-    }
-    if (v.Aterrizado == "1" && v.GS < 50) resultado = "Rodando a puerta";
-    if (v.Aterrizado == "1" && v.GS == 0 && !v.Motores) resultado = "Desembarque";
+    LecturaFase lectura;
+    lectura.clase = IndiceCombustible();
+    lectura.altitud = v.altitud;
+    lectura.GS = v.GS;
+    lectura.AGL = v.AGL;
+    lectura.MSL = v.MSL;
+    lectura.OnGround = v.OnGround;
+    lectura.Motores = v.Motores;
+    lectura.LandingLights = v.LandingLights;
+    FlagsFase flags{v.Embarque, v.Push,        v.Rodando,    v.Fin_retroceso, v.Despegue, v.Crucero,
+                    v.Aprox,    v.Aterrizando, v.Aterrizado, v.Descenso,      v.Salida};
+    const std::string resultado = evaluarFase(lectura, flags);
+    v.Embarque = flags.Embarque;
+    v.Push = flags.Push;
+    v.Rodando = flags.Rodando;
+    v.Fin_retroceso = flags.Fin_retroceso;
+    v.Despegue = flags.Despegue;
+    v.Crucero = flags.Crucero;
+    v.Aprox = flags.Aprox;
+    v.Aterrizando = flags.Aterrizando;
+    v.Aterrizado = flags.Aterrizado;
+    v.Descenso = flags.Descenso;
+    v.Salida = flags.Salida;
     return resultado;
 }

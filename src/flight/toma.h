@@ -13,8 +13,7 @@ struct ResultadoToma {
 
 // vsContacto in fpm; 0 or more is taken as -10. A privileged pilot's rate of -200 or harder is reported as
 // an odd rate from -95 to -11 drawn by azar (given the number of choices, returns an index below it).
-ResultadoToma decidirToma(std::int64_t vsContacto, const std::string& userID,
-                          const std::function<int(int)>& azar);
+ResultadoToma decidirToma(std::int64_t vsContacto, const std::string& userID, const std::function<int(int)>& azar);
 
 // A uniform draw in [0, n) from the process's random source.
 int azarUniforme(int n);

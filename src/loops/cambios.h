@@ -1,10 +1,47 @@
 #pragma once
 // Widget changes that the tracking loops ask of the window; the window applies them on its own thread,
-// in the order given.
+// in the order given. Widgets are named by identifier, so that a loop cannot name one the form lacks.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+// The widgets and pages the loops change. The window looks every one up by its object name when it is built
+// and refuses a form that lacks one.
+enum class Control {
+    lbl_viento,
+    lbl_Rumbo,
+    lbl_GS,
+    lbl_IAS,
+    lbl_FOB,
+    lbl_status,
+    lbl_distRe,
+    lbl_distO,
+    lbl_distD,
+    label_Porcentaje,
+    lbl_motor_1,
+    lbl_motor_2,
+    lbl_motor_3,
+    lbl_motor_4,
+    lbl_MSL,
+    lbl_AGL,
+    lbl_VS,
+    lbl_QNH,
+    btn_crucero,
+    lbl_crucero,
+    label_Crucero,
+    lbl_MACH,
+    lbl_Toma_VIP,
+    lbl_Toma,
+    LE_crucero,
+    Toma,  // the page
+    kCuenta
+};
+inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);
+
+// The control's object name in the form ("lbl_viento").
+const char* nombreControl(Control control);
 
 struct CambioWidget {
     enum class Tipo {
@@ -12,18 +49,22 @@ struct CambioWidget {
         TextoSiLibre,  // set the text unless the pilot is editing the widget (it has the keyboard focus)
         Mostrar,       // show the widget
         Ocultar,       // hide the widget
-        Pagina,        // show the page of that name
+        Pagina,        // show the page
     };
     Tipo tipo;
-    std::string widget;
+    Control control;
     std::string texto;
 
     bool operator==(const CambioWidget& otro) const {
-        return tipo == otro.tipo && widget == otro.widget && texto == otro.texto;
+        return tipo == otro.tipo && control == otro.control && texto == otro.texto;
     }
 };
 
 using Cambios = std::vector<CambioWidget>;
+
+CambioWidget cambioTexto(Control control, std::string texto);
+CambioWidget cambioVisible(Control control, bool mostrar);
+CambioWidget cambioPagina(Control pagina);
 
 // Hands changes to the window without waiting for them to be applied.
 using Entregar = std::function<void(Cambios)>;

@@ -4,97 +4,51 @@
 #include <cstdio>
 #include <exception>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "flight/distancias.h"
+#include "flight/fases.h"
 #include "flight/status.h"
 #include "loops/informes_unicos.h"
+#include "loops/pagina_inicio.h"
 #include "sim/xpdata.h"
 #include "web/crucero.h"
 
 namespace {
 
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcEtiquetas, "trazavuelo.etiquetas", QtCriticalMsg)
+
 constexpr std::chrono::milliseconds kPeriodoEtiquetas{1000};
-constexpr std::int64_t kAltitudOcultaQnhFt = 20000;
 constexpr std::int64_t kArmarVigilanteFt = 50;
 constexpr std::int64_t kMitadDeRutaPorCiento = 50;
 
 bool abandonarBucle() { return debeParar(Parada::Bucles); }
 
-CambioWidget texto(const char* widget, std::string valor) {
-    return {CambioWidget::Tipo::Texto, widget, std::move(valor)};
-}
-CambioWidget visible(const char* widget, bool mostrar) {
-    return {mostrar ? CambioWidget::Tipo::Mostrar : CambioWidget::Tipo::Ocultar, widget, {}};
-}
-
-// Step 5: the home page's figures, in the order the window applies them. Changes gathered before a failure
-// still reach the window.
-void refrescar(Cambios& cambios) {
-    Variables v;
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        v = variables;
-    }
-    cambios.push_back(texto("lbl_viento", "Viento: " + v.Viento));
-    cambios.push_back(texto("lbl_Rumbo", "Rumbo: " + textoEntero(v.Rumbo)));
-    cambios.push_back(texto("lbl_GS", "GS: " + textoEntero(v.GS)));
-    cambios.push_back(texto("lbl_IAS", "IAS: " + textoEntero(v.IAS)));
-    cambios.push_back(texto("lbl_FOB", "FOB: " + textoEntero(v.FOB) + " Kg."));
-    cambios.push_back(texto("lbl_status", setStatus()));
-    std::string recorrida;
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        recorrida = variables.valoresStatus.at(15);
-    }
-    cambios.push_back(texto("lbl_distRe", "M. Recorridas: " + textoEntero(redondearEntero(leerReal(recorrida)))));
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        v.DistanciaOrigen = variables.DistanciaOrigen;
-        v.DistanciaDestino = variables.DistanciaDestino;
-    }
-    cambios.push_back(texto("lbl_distO", "M. Origen: " + textoEntero(v.DistanciaOrigen)));
-    cambios.push_back(texto("lbl_distD", "M. Destino: " + textoEntero(v.DistanciaDestino)));
-    cambios.push_back(texto("label_Porcentaje", textoEntero(Porcentaje()) + "%"));
-    const std::int64_t motores[] = {v.Motor1, v.Motor2, v.Motor3, v.Motor4};
-    const char* etiquetasMotor[] = {"lbl_motor_1", "lbl_motor_2", "lbl_motor_3", "lbl_motor_4"};
-    for (int i = 0; i < 4; ++i)
-        if (motores[i] > 0)
-            cambios.push_back(
-                texto(etiquetasMotor[i], "Motor " + std::to_string(i + 1) + ": " + textoEntero(motores[i]) + " K/h"));
-    cambios.push_back(texto("lbl_MSL", "MSL: " + textoEntero(v.MSL)));
-    cambios.push_back(texto("lbl_AGL", "AGL: " + textoEntero(v.AGL)));
-    cambios.push_back(texto("lbl_VS", "VS: " + textoEntero(v.VS)));
-    cambios.push_back(texto("lbl_QNH", "QNH: " + v.QNHhpa + "/" + v.QNH));
-    cambios.push_back(visible("lbl_QNH", v.MSL <= kAltitudOcultaQnhFt));
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        v.Descenso = variables.Descenso;
-        v.TomaVIP = variables.TomaVIP;
-        v.TomaReal = variables.TomaReal;
-    }
-    for (const char* crucero : {"btn_crucero", "lbl_crucero", "label_Crucero"})
-        cambios.push_back(visible(crucero, v.Descenso != "1"));
-    cambios.push_back(texto("lbl_MACH", "MACH: " + v.MACH));
-    cambios.push_back(visible("lbl_Toma_VIP", false));
-    if (v.TomaVIP) {
-        cambios.push_back(texto("lbl_Toma_VIP", "Toma real:" + textoEntero(v.TomaReal)));
-        cambios.push_back(visible("lbl_Toma_VIP", true));
-    }
-}
-
-// Steps 2 to 7, one failure scope: a failure ends the pass.
+// Steps 2 to 7, one failure scope: a failure ends the pass. Changes gathered before a failure still reach
+// the window.
 FinPasada muestraYPantalla(const EntornoPasada& entorno) {
     Cambios cambios;
+    Variables copia;
     try {
         DatosXP();
         setStatus();
         DistanciaOrigen();
         DistanciaDestino();
         Porcentaje();
-        refrescar(cambios);
-    } catch (const std::exception&) {
+        // The label shows the pass's second evaluation, the percentage a further call.
+        const std::string status = setStatus();
+        const std::int64_t porcentaje = Porcentaje();
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            copia = variables;
+        }
+        cambiosPaginaInicio(copia, status, porcentaje, cambios);
+    } catch (const std::exception& error) {
+        qCWarning(lcEtiquetas).noquote() << "pasada sin terminar:" << error.what();
         if (!cambios.empty()) entorno.entregar(std::move(cambios));
         throw;
     }
@@ -102,14 +56,10 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno) {
         entorno.entregar(std::move(cambios));
         return FinPasada::Terminar;
     }
-    std::string altitud;
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        altitud = textoEntero(variables.altitud);
-    }
+    const std::string altitud = textoEntero(copia.altitud);
     // The pilot may be typing a new cruise level there: leave the field alone while it has the focus.
-    cambios.push_back({CambioWidget::Tipo::TextoSiLibre, "LE_crucero", altitud});
-    cambios.push_back(texto("label_Crucero", altitud));
+    cambios.push_back({CambioWidget::Tipo::TextoSiLibre, Control::LE_crucero, altitud});
+    cambios.push_back(cambioTexto(Control::label_Crucero, altitud));
     entorno.entregar(std::move(cambios));
     return FinPasada::Seguir;
 }
@@ -128,7 +78,7 @@ FinPasada pasadaEtiquetas(const EntornoPasada& entorno) {
     try {
         if (muestraYPantalla(entorno) == FinPasada::Terminar) return FinPasada::Terminar;
     } catch (const std::exception&) {
-        return FinPasada::Seguir;
+        return FinPasada::Seguir;  // logged where it failed
     }
 
     try {
@@ -137,20 +87,24 @@ FinPasada pasadaEtiquetas(const EntornoPasada& entorno) {
             Cerrojo cerrojo(cerrojoEstado);
             porcentaje = variables.Porcentaje;
         }
-        if (porcentaje >= kMitadDeRutaPorCiento && setStatus() == "Ascenso") CambiarCrucero(abandonarBucle);
-    } catch (const std::exception&) {
+        if (porcentaje >= kMitadDeRutaPorCiento && setStatus() == fase::kAscenso) CambiarCrucero(abandonarBucle);
+    } catch (const std::exception& error) {
+        qCWarning(lcEtiquetas).noquote() << "cambio automático de crucero:" << error.what();
     }
     try {
         enviarSalidaSiToca(abandonarBucle);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcEtiquetas).noquote() << "salida.php:" << error.what();
     }
     try {
         enviarDespegueSiToca(abandonarBucle);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcEtiquetas).noquote() << "Despegue.php:" << error.what();
     }
     try {
         if (armarVigilante() && !entorno.vigilanteArrancado()) entorno.arrancarVigilante();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcEtiquetas).noquote() << "vigilante de la toma:" << error.what();
         std::puts("ERROR");
     }
     return FinPasada::Seguir;

@@ -10,7 +10,7 @@
 namespace {
 
 void exigirAceptado(const RespuestaWeb& respuesta, const char* ruta) {
-    if (respuesta.estado < 200 || respuesta.estado > 299)
+    if (!respuesta.aceptada())
         throw std::runtime_error(std::string(ruta) + ": la aerolínea respondió " + std::to_string(respuesta.estado));
 }
 

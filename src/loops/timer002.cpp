@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
@@ -13,6 +15,9 @@
 #include "web/cliente.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcVigilante, "trazavuelo.vigilante", QtCriticalMsg)
 
 constexpr std::chrono::milliseconds kPeriodoVigilante{20};
 constexpr std::int64_t kSueloFt = 2;
@@ -30,7 +35,8 @@ bool leer(Lectura& lectura) {
         const AlturaVS medida = LeerAlturaVS();
         lectura = {medida.AGL, medida.VS};
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcVigilante).noquote() << "lectura del vigilante:" << error.what();
         Cerrojo cerrojo(cerrojoEstado);
         if (!variables.AGLMedido) return false;
         lectura = {variables.AGL, variables.VS};
@@ -80,16 +86,16 @@ void timer002(const Entregar& entregar) {
         if (enFinalCorta() && leer(lectura) && lectura.AGL < kSueloFt) {
             try {
                 Toma(lectura.VS);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 // A failed "Toma.php" is not retried; the rate is already saved.
+                qCWarning(lcVigilante).noquote() << "Toma:" << error.what();
             }
             std::int64_t rate = 0;
             {
                 Cerrojo cerrojo(cerrojoEstado);
                 rate = variables.RToma;
             }
-            entregar({{CambioWidget::Tipo::Texto, "lbl_Toma", "Toma: " + textoEntero(rate)},
-                      {CambioWidget::Tipo::Pagina, "Toma", {}}});
+            entregar({cambioTexto(Control::lbl_Toma, "Toma: " + textoEntero(rate)), cambioPagina(Control::Toma)});
             return;
         }
         esperarOParar(kPeriodoVigilante, Parada::Todo);

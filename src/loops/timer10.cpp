@@ -2,11 +2,20 @@
 
 #include <exception>
 
+#include <QLoggingCategory>
+
 #include "core/paradas.h"
 #include "files/log.h"
 #include "files/statustxt.h"
 #include "flight/distancias.h"
 #include "web/informes.h"
+
+namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcTimer10, "trazavuelo.timer10", QtCriticalMsg)
+
+}  // namespace
 
 FinCiclo cicloTimer10() {
     if (debeParar(Parada::Bucles)) return FinCiclo::Terminar;
@@ -16,7 +25,8 @@ FinCiclo cicloTimer10() {
         DistanciaRecorrida();
         ModVueloActivo([] { return debeParar(Parada::Bucles); });
         EscribirStatus();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcTimer10).noquote() << "ciclo:" << error.what();
         EscribirLog("Error en timer10 - main linea 187");
     }
     return FinCiclo::Seguir;

@@ -33,7 +33,7 @@ bool esInalcanzable(int error) { return error == WSAECONNRESET || error == WSAEC
 bool esDemasiadoGrande(int error) { return error == WSAEMSGSIZE; }
 
 // Winsock must be started once per process before any other call.
-void iniciarRed() {
+void iniciarWinsock() {
     struct Winsock {
         Winsock() {
             WSADATA datos;
@@ -54,7 +54,7 @@ bool esInterrupcion(int error) { return error == EINTR; }
 // An ICMP "port unreachable" for an earlier datagram comes back as a refusal on the next call.
 bool esInalcanzable(int error) { return error == ECONNREFUSED; }
 bool esDemasiadoGrande(int error) { return error == EMSGSIZE; }
-void iniciarRed() {}
+void iniciarWinsock() {}
 #endif
 
 Descriptor descriptor(std::intptr_t d) { return static_cast<Descriptor>(d); }
@@ -102,7 +102,7 @@ DireccionUdp direccionPropia(const sockaddr_in& direccion) {
 }  // namespace
 
 SocketUdp::SocketUdp() : descriptor_(kSinSocket) {
-    iniciarRed();
+    iniciarWinsock();
 #if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
     // Non-blocking and closed on exec in the same call, where the system allows it.
     descriptor_ = static_cast<std::intptr_t>(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP));
@@ -121,7 +121,7 @@ SocketUdp::SocketUdp() : descriptor_(kSinSocket) {
 SocketUdp::~SocketUdp() { cerrarDescriptor(descriptor_); }
 
 DireccionUdp SocketUdp::resolver(const std::string& host, std::uint16_t puerto) {
-    iniciarRed();
+    iniciarWinsock();
     // A dotted address, the usual case, needs no name service.
     in_addr numerica{};
     if (::inet_pton(AF_INET, host.c_str(), &numerica) == 1) {

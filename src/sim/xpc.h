@@ -41,8 +41,6 @@ struct LecturaXPC {
 
 // The largest datagram the plugin reads; longer requests would be cut.
 constexpr std::size_t kMaximoDatagramaBytes = 4096;
-// The plugin's port, fixed in every version.
-constexpr std::uint16_t kPuertoXPC = 49009;
 
 // The GETD request for these names. Throws std::invalid_argument for no names or more than 255, an empty
 // name or one over 255 bytes, or a request over kMaximoDatagramaBytes.

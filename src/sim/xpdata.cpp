@@ -6,11 +6,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "sim/xpc.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcMuestra, "trazavuelo.muestra", QtCriticalMsg)
 
 constexpr double kNudosPorMetroSegundo = 1.94384;
 constexpr double kPiesPorMetro = 3.28084;
@@ -98,7 +103,8 @@ template <typename Accion>
 void paso(Accion&& accion) {
     try {
         accion();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcMuestra).noquote() << "un paso de la muestra no se guarda:" << error.what();
     }
 }
 
@@ -144,7 +150,8 @@ void XPconexion() {
     try {
         cliente.leerDatarefs({kNombresMuestra[kPrueba]});
         contesta = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcMuestra).noquote() << "X-Plane no contesta:" << error.what();
     }
     guardar(&Variables::Simulador, contesta);
 }
@@ -155,7 +162,8 @@ void DatosXP() {
     LecturaXPC lectura;
     try {
         lectura = cliente.leerDatarefsYPosicion(nombresMuestra());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcMuestra).noquote() << "lectura de la muestra:" << error.what();
     }
     cliente.cerrar();
     const Muestra m(std::move(lectura));

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <QLoggingCategory>
+
 #include "core/instalacion.h"
 #include "core/variables.h"
 #include "files/archivos.h"
@@ -14,6 +16,9 @@
 #endif
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcCliente, "trazavuelo.cliente", QtCriticalMsg)
 
 constexpr long kMaximoRedirecciones = 5;
 // How often a request that may be abandoned asks; without it, curl's own timers wake the wait.
@@ -45,8 +50,9 @@ std::string paqueteCertificados(CURL* easy, const std::string& extra) {
     if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &sistema) == CURLE_OK && sistema != nullptr) {
         try {
             paquete = LeerTxt(sistema) + "\n";
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // No bundle file on this system: its CA directory (CURLOPT_CAPATH) still applies.
+            qCWarning(lcCliente).noquote() << "paquete de CA del sistema:" << error.what();
         }
     }
     return paquete + LeerTxt(extra);
@@ -60,7 +66,7 @@ struct Enganche {
 
 }  // namespace
 
-void iniciarRed() {
+void iniciarCurl() {
     static std::once_flag una;
     static CURLcode resultado = CURLE_OK;
     std::call_once(una, [] { resultado = curl_global_init(CURL_GLOBAL_DEFAULT); });

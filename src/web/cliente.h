@@ -11,12 +11,15 @@
 #include "web/catalogo.h"
 
 // Once in the entry, before any thread makes a request (curl_global_init); throws when libcurl cannot start.
-void iniciarRed();
+void iniciarCurl();
 
 // A reply as it came: the body's bytes and the HTTP status of the last answer (after redirects).
 struct RespuestaWeb {
     std::string cuerpo;
     long estado = 0;
+
+    // The server took the request: it answered 2xx (an error page or a redirect left unfollowed is no answer).
+    bool aceptada() const { return estado >= 200 && estado <= 299; }
 };
 
 // One GET and how it may go.

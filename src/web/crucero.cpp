@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcCrucero, "trazavuelo.crucero", QtCriticalMsg)
 
 std::string leerReserva() {
     Cerrojo cerrojo(cerrojoEstado);
@@ -25,12 +30,14 @@ bool cambiarCruceroManual(const std::string& texto) {
     std::int64_t pies = 0;
     try {
         pies = leerEntero(texto);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcCrucero).noquote() << "nivel de crucero tecleado:" << error.what();
         return false;
     }
     try {
         LeerWeb(peticionCambiarCrucero(leerReserva(), pies));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcCrucero).noquote() << "cambio de crucero:" << error.what();
         return false;
     }
     fijarAltitud(pies);

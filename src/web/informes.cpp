@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
@@ -14,6 +16,9 @@
 #include "web/cliente.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcInformes, "trazavuelo.informes", QtCriticalMsg)
 
 struct Distancias {
     std::optional<double> origen, destino;  // NM, 4 decimals
@@ -50,8 +55,9 @@ void VueloActivo(const std::function<bool()>& abandonar) {
                                            *distancias.origen, *distancias.destino, v.VS, v.GS, v.FOB, status, v.envio);
         }
         LeerWeb(peticion, abandonar);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The opening report is not retried; the periodic reports follow.
+        qCWarning(lcInformes).noquote() << "VueloActivo:" << error.what();
     }
 }
 
@@ -85,8 +91,10 @@ void ModVueloActivo(const std::function<bool()>& abandonar) {
                                                     status, v.envio, crucero);
         }
         LeerWeb(peticion, abandonar);
-    } catch (const std::exception&) {
-        return;  // not sent: the status file keeps its content until the cycle writes it
+    } catch (const std::exception& error) {
+        // Not sent: the status file keeps its content until the cycle writes it.
+        qCWarning(lcInformes).noquote() << "ModVueloActivo:" << error.what();
+        return;
     }
     EscribirStatus();
 }

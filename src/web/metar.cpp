@@ -20,7 +20,7 @@ std::string obtenerMetar(const std::string& icao, const std::function<bool()>& a
     transferencia.abandonar = abandonar;
     const RespuestaWeb respuesta = transferir(transferencia);
     // An error page is no METAR: the box says the report is not available instead.
-    if (respuesta.estado < 200 || respuesta.estado > 299)
+    if (!respuesta.aceptada())
         throw std::runtime_error("metar.php: el servicio respondió " + std::to_string(respuesta.estado));
     return decodificarUtf8(respuesta.cuerpo);
 }

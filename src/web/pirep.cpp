@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include <QLoggingCategory>
+
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
@@ -13,7 +15,8 @@
 
 namespace {
 
-bool aceptada(const RespuestaWeb& respuesta) { return respuesta.estado >= 200 && respuesta.estado <= 299; }
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcPirep, "trazavuelo.pirep", QtCriticalMsg)
 
 // The file names the loaded booking and some phase flag, or the airborne mark, is set in it.
 bool vueloEmpezadoDeEstaReserva() {
@@ -41,14 +44,16 @@ ResultadoCierre Pirep() {
             recorrida = variables.valoresStatus.at(15);
         }
         const std::int64_t millas = redondearEntero(leerReal(recorrida));
-        if (!aceptada(LeerWeb(peticionPirep(reserva, toma, fob, millas)))) return ResultadoCierre::NoHecho;
-    } catch (const std::exception&) {
+        if (!LeerWeb(peticionPirep(reserva, toma, fob, millas)).aceptada()) return ResultadoCierre::NoHecho;
+    } catch (const std::exception& error) {
+        qCWarning(lcPirep).noquote() << "Pirep:" << error.what();
         return ResultadoCierre::NoHecho;
     }
     try {
         BorrarStatus();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Filed all the same; at least no write of this run brings the flight back.
+        qCWarning(lcPirep).noquote() << "Pirep, borrar el estado:" << error.what();
         Cerrojo cerrojo(cerrojoEstado);
         variables.statusEliminado = true;
     }
@@ -63,11 +68,12 @@ ResultadoCierre Limpiar(bool conservarVueloEmpezado) {
             usuario = variables.userID;
             reserva = variables.reservasID;
         }
-        if (!aceptada(LeerWeb(peticionLimpiar(usuario, reserva)))) return ResultadoCierre::NoHecho;
+        if (!LeerWeb(peticionLimpiar(usuario, reserva)).aceptada()) return ResultadoCierre::NoHecho;
         if (conservarVueloEmpezado && vueloEmpezadoDeEstaReserva()) return ResultadoCierre::Hecho;
         BorrarStatus();
         return ResultadoCierre::Hecho;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcPirep).noquote() << "Limpiar:" << error.what();
         return ResultadoCierre::NoHecho;
     }
 }

@@ -4,11 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 // Base fixture: each test starts with the initial shared record, in an empty working directory of its own.
 class EnDirectorioTemporal : public ::testing::Test {

@@ -1,8 +1,8 @@
 // The entry of every test program: a Qt application object (QSettings, QSaveFile and the window need one).
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include "comun/sanitizador.h"
 

@@ -1,8 +1,8 @@
 // The entry of the test programs that build real widgets (run with QT_QPA_PLATFORM=offscreen).
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "comun/sanitizador.h"
 

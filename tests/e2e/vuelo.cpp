@@ -29,7 +29,7 @@ std::string configDemo() { return std::string(kUsuarioDemo) + "," + kDigestoClav
 
 void ConAerolineaYSimulador::SetUp() {
     EnDirectorioTemporal::SetUp();
-    iniciarRed();
+    iniciarCurl();
     escribirInstalacion();
 }
 

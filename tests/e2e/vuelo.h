@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "aerolinea/aerolinea_simulada.h"
+#include "app/ui.h"
 #include "comun/entorno.h"
-#include "core/ui.h"
 #include "xplane/xplane_simulado.h"
 
 // Time limit of one airline request in the tests' instalacion.ini.

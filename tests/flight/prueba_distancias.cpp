@@ -1,9 +1,15 @@
-#include "flight/distancias.h"
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include <QLoggingCategory>
+#include <QString>
 
 #include "comun/entorno.h"
 #include "core/variables.h"
 #include "files/log.h"
 #include "files/statustxt.h"
+#include "flight/distancias.h"
 
 namespace {
 
@@ -28,6 +34,28 @@ TEST_F(Distancias, HaversineInNauticalMilesToFourDecimals) {
 
 TEST_F(Distancias, AnArgumentThatIsNotANumberLogsAndGivesNoValue) {
     EXPECT_FALSE(Distancia(std::string(""), 0.0, 1.0, 1.0).has_value());
+    EXPECT_TRUE(registrado("Error en Distancia"));
+}
+
+// What the unit's logging category received while the test ran.
+std::mutex cerrojoRegistro;
+std::vector<QString> categoriasRegistradas;
+void guardarRegistro(QtMsgType, const QMessageLogContext& contexto, const QString&) {
+    std::lock_guard<std::mutex> guarda(cerrojoRegistro);
+    categoriasRegistradas.push_back(QString::fromUtf8(contexto.category));
+}
+
+TEST_F(Distancias, AnAbsorbedFailureReachesTheUnitsLoggingCategoryOnlyWhenSwitchedOn) {
+    const QtMessageHandler anterior = qInstallMessageHandler(guardarRegistro);
+    Distancia(std::string("x"), 0.0, 1.0, 1.0);
+    QLoggingCategory::setFilterRules(QStringLiteral("trazavuelo.*=true"));
+    Distancia(std::string("y"), 0.0, 1.0, 1.0);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(categoriasRegistradas, std::vector<QString>{QStringLiteral("trazavuelo.distancias")});
+    // log.txt keeps exactly its own lines: the header and one entry per failure.
+    const std::string log = contenido(ruta("log.txt"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
     EXPECT_TRUE(registrado("Error en Distancia"));
 }
 

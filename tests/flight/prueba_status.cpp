@@ -1,9 +1,8 @@
-#include "flight/status.h"
-
 #include <stdexcept>
 
 #include "comun/entorno.h"
 #include "core/variables.h"
+#include "flight/status.h"
 
 namespace {
 
@@ -16,22 +15,26 @@ struct Muestra {
     const char* esperado;
 };
 
-class Fase : public EnDirectorioTemporal {
+// The rules on values: the booking's class and cruise altitude, one sample at a time, and the flags they latch.
+class Fase : public ::testing::Test {
 protected:
     void preparar(const char* categoria, std::int64_t crucero) {
-        variables.aviones_cat_id = categoria;
-        variables.altitud = crucero;
+        lectura.clase = claseCategoria(categoria);
+        lectura.altitud = crucero;
     }
     // The sample at an airfield of this elevation; MSL follows the height above it.
     std::string evaluar(const Muestra& m, std::int64_t elevacion, std::int64_t mslEnVuelo = -1) {
-        variables.GS = m.GS;
-        variables.AGL = m.AGL;
-        variables.MSL = mslEnVuelo >= 0 ? mslEnVuelo : elevacion + m.AGL;
-        variables.OnGround = m.AGL <= 0;
-        variables.Motores = m.motores;
-        variables.LandingLights = m.luces;
-        return setStatus();
+        lectura.GS = m.GS;
+        lectura.AGL = m.AGL;
+        lectura.MSL = mslEnVuelo >= 0 ? mslEnVuelo : elevacion + m.AGL;
+        lectura.OnGround = m.AGL <= 0;
+        lectura.Motores = m.motores;
+        lectura.LandingLights = m.luces;
+        return evaluarFase(lectura, flags);
     }
+
+    LecturaFase lectura;
+    FlagsFase flags;
 };
 
 struct Clase {
@@ -46,7 +49,7 @@ TEST_F(Fase, AWholeFlightPassesThroughEveryPhaseForEachClassAtSeaLevelAndAtAHigh
     for (const Clase& c : clases) {
         for (std::int64_t elevacion : {0, 8000}) {
             SCOPED_TRACE(std::string("categoria ") + c.categoria + " elevacion " + std::to_string(elevacion));
-            reiniciarVariables();
+            flags = FlagsFase{};
             preparar(c.categoria, kCrucero);
             const Muestra tierra[] = {
                 {0, 0, false, false, "Embarque"},
@@ -83,27 +86,17 @@ TEST_F(Fase, AWholeFlightPassesThroughEveryPhaseForEachClassAtSeaLevelAndAtAHigh
 }
 
 TEST_F(Fase, ClassComesFromTheCategoryAsAWholeNumber) {
-    const std::pair<const char*, std::int64_t> casos[] = {{"-1", 50}, {"4", 50}, {"5", 150}, {"6", 150},
+    const std::pair<const char*, std::int64_t> casos[] = {{"-1", 50}, {"4", 50},     {"5", 150}, {"6", 150},
                                                           {"7", 300}, {" +7 ", 300}, {"12", 300}};
-    for (const auto& [categoria, clase] : casos) {
-        variables.aviones_cat_id = categoria;
-        EXPECT_EQ(IndiceCombustible(), clase) << categoria;
-    }
-}
-
-TEST_F(Fase, ACategoryThatIsNotAWholeNumberFailsBeforeAnyRule) {
-    for (const char* categoria : {"7.0", "7a", ""}) {
-        variables.aviones_cat_id = categoria;
-        EXPECT_THROW(setStatus(), std::invalid_argument) << categoria;
-        EXPECT_EQ(variables.Embarque, "0");
-    }
+    for (const auto& [categoria, clase] : casos) EXPECT_EQ(claseCategoria(categoria), clase) << categoria;
+    for (const char* categoria : {"7.0", "7a", ""}) EXPECT_THROW(claseCategoria(categoria), std::invalid_argument);
 }
 
 TEST_F(Fase, GroundEdgeCases) {
     preparar("7", 24000);
     // Moving on the ground with no flag: nothing has seen the aircraft stopped.
     EXPECT_EQ(evaluar({10, 0, true, false, ""}, 0), "");
-    EXPECT_EQ(variables.Embarque, "0");
+    EXPECT_EQ(flags.Embarque, "0");
 
     // A taxi without pushback, then a stop at the holding point with engines on.
     EXPECT_EQ(evaluar({0, 0, true, false, ""}, 0), "Embarque");
@@ -119,37 +112,62 @@ TEST_F(Fase, APushbackGoingOnAfterEngineStartIsUnnamedAndEndsInRodando) {
     EXPECT_EQ(evaluar({3, 0, true, false, ""}, 0), "");
     // Ends with the engine running: rule 4 and then rule 5 in the same call.
     EXPECT_EQ(evaluar({0, 0, true, false, ""}, 0), "Rodando");
-    EXPECT_EQ(variables.Fin_retroceso, "1");
+    EXPECT_EQ(flags.Fin_retroceso, "1");
 }
 
 TEST_F(Fase, AfterLiftOffTheStatusIsEmptyUntil500FtThenAscenso) {
     preparar("7", 24000);
-    variables.Rodando = "1";
-    variables.Despegue = "1";
+    flags.Rodando = "1";
+    flags.Despegue = "1";
     EXPECT_EQ(evaluar({150, 50, true, false, ""}, 0), "Salida");
-    EXPECT_TRUE(variables.Salida);
+    EXPECT_TRUE(flags.Salida);
     EXPECT_EQ(evaluar({160, 500, true, false, ""}, 0), "");
     EXPECT_EQ(evaluar({160, 501, true, false, ""}, 0), "Ascenso");
 }
 
 TEST_F(Fase, CruiseAndDescentBandForClass50) {
     preparar("3", 6000);
-    variables.Salida = true;
+    flags.Salida = true;
     EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5699), "Ascenso");
     EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5700), "Crucero");
     EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5600), "");
     EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5500), "Descenso");
-    EXPECT_EQ(variables.Descenso, "1");
+    EXPECT_EQ(flags.Descenso, "1");
     // Back at cruise level after starting a descent.
     EXPECT_EQ(evaluar({200, 5000, true, false, ""}, 0, 5800), "Crucero");
-    EXPECT_EQ(variables.Descenso, "0");
+    EXPECT_EQ(flags.Descenso, "0");
 }
 
 TEST_F(Fase, ARestoredFlagThatIsNeitherZeroNorOneMatchesNoRule) {
     preparar("7", 24000);
-    variables.Rodando = "x";
+    flags.Rodando = "x";
     EXPECT_EQ(evaluar({0, 0, false, false, ""}, 0), "");
-    EXPECT_EQ(variables.Embarque, "0");
+    EXPECT_EQ(flags.Embarque, "0");
+}
+
+// setStatus: the rules on the shared record, read and written back under the state lock.
+class FaseEnElRegistro : public EnDirectorioTemporal {};
+
+TEST_F(FaseEnElRegistro, EvaluatesTheLatestSampleAndWritesTheLatchedFlagsBack) {
+    variables.aviones_cat_id = "7";
+    variables.altitud = 24000;
+    variables.Salida = true;
+    variables.Crucero = "1";
+    variables.MSL = 7000;
+    variables.AGL = 7000;
+    variables.OnGround = false;
+    EXPECT_EQ(setStatus(), "Aproximación");
+    EXPECT_EQ(variables.Descenso, "1");
+    EXPECT_EQ(variables.Aprox, "1");
+    EXPECT_EQ(variables.Aterrizando, "0");
+}
+
+TEST_F(FaseEnElRegistro, ACategoryThatIsNotAWholeNumberFailsBeforeAnyRule) {
+    for (const char* categoria : {"7.0", "7a", ""}) {
+        variables.aviones_cat_id = categoria;
+        EXPECT_THROW(setStatus(), std::invalid_argument) << categoria;
+        EXPECT_EQ(variables.Embarque, "0");
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 void EnVuelo::SetUp() {
     EnDirectorioTemporal::SetUp();
-    iniciarRed();
+    iniciarCurl();
     xplane_ = std::make_unique<XPlaneSimulado>();
     aerolinea_ = std::make_unique<AerolineaSimulada>();
     Instalacion ajustes = instalacionPorDefecto();
@@ -54,10 +54,10 @@ void EnVuelo::olvidarCambios() {
     cambios_.clear();
 }
 
-std::string EnVuelo::ultimoTexto(const std::string& widget) {
+std::string EnVuelo::ultimoTexto(Control control) {
     std::lock_guard<std::mutex> cerrojo(cerrojoCambios_);
     for (auto cambio = cambios_.rbegin(); cambio != cambios_.rend(); ++cambio)
-        if (cambio->widget == widget &&
+        if (cambio->control == control &&
             (cambio->tipo == CambioWidget::Tipo::Texto || cambio->tipo == CambioWidget::Tipo::TextoSiLibre))
             return cambio->texto;
     return "";

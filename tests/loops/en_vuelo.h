@@ -26,7 +26,7 @@ protected:
     Cambios cambios();
     void olvidarCambios();
     // The last text asked for the widget ("" when none).
-    std::string ultimoTexto(const std::string& widget);
+    std::string ultimoTexto(Control control);
 
     // Puts the simulator in this state (every dataref the tracker reads and the position).
     void estado(const PuntoPerfil& punto) { xplane().fijarEstado(punto); }

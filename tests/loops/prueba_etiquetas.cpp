@@ -25,12 +25,12 @@ protected:
         variables.Salida = true;
         variables.Embarque = variables.Push = variables.Rodando = variables.Fin_retroceso = variables.Despegue = "1";
     }
-    bool visible(const std::string& widget) {
+    bool visible(Control control) {
         const Cambios hechos = cambios();
         for (auto cambio = hechos.rbegin(); cambio != hechos.rend(); ++cambio)
-            if (cambio->widget == widget && (cambio->tipo == Tipo::Mostrar || cambio->tipo == Tipo::Ocultar))
+            if (cambio->control == control && (cambio->tipo == Tipo::Mostrar || cambio->tipo == Tipo::Ocultar))
                 return cambio->tipo == Tipo::Mostrar;
-        ADD_FAILURE() << widget << " was neither shown nor hidden";
+        ADD_FAILURE() << nombreControl(control) << " was neither shown nor hidden";
         return false;
     }
 
@@ -52,30 +52,30 @@ TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
     ASSERT_EQ(pasada(), FinPasada::Seguir);
     const std::string destino = textoEntero(redondearEntero(*Distancia(39.4893, -0.4816, 40.4719, -3.5626)));
     const Cambios esperados = {
-        {Tipo::Texto, "lbl_viento", "Viento: 270/20"},
-        {Tipo::Texto, "lbl_Rumbo", "Rumbo: 90"},
-        {Tipo::Texto, "lbl_GS", "GS: 300"},
-        {Tipo::Texto, "lbl_IAS", "IAS: 250"},
-        {Tipo::Texto, "lbl_FOB", "FOB: 5000 Kg."},
-        {Tipo::Texto, "lbl_status", "Ascenso"},
-        {Tipo::Texto, "lbl_distRe", "M. Recorridas: 0"},
-        {Tipo::Texto, "lbl_distO", "M. Origen: 0"},
-        {Tipo::Texto, "lbl_distD", "M. Destino: " + destino},
-        {Tipo::Texto, "label_Porcentaje", "0%"},
-        {Tipo::Texto, "lbl_motor_1", "Motor 1: 1800 K/h"},
-        {Tipo::Texto, "lbl_motor_2", "Motor 2: 1800 K/h"},
-        {Tipo::Texto, "lbl_MSL", "MSL: 12000"},
-        {Tipo::Texto, "lbl_AGL", "AGL: 11000"},
-        {Tipo::Texto, "lbl_VS", "VS: 1500"},
-        {Tipo::Texto, "lbl_QNH", "QNH: 1013/29.92"},
-        {Tipo::Mostrar, "lbl_QNH", ""},
-        {Tipo::Mostrar, "btn_crucero", ""},
-        {Tipo::Mostrar, "lbl_crucero", ""},
-        {Tipo::Mostrar, "label_Crucero", ""},
-        {Tipo::Texto, "lbl_MACH", "MACH: .5"},
-        {Tipo::Ocultar, "lbl_Toma_VIP", ""},
-        {Tipo::TextoSiLibre, "LE_crucero", "24000"},
-        {Tipo::Texto, "label_Crucero", "24000"},
+        {Tipo::Texto, Control::lbl_viento, "Viento: 270/20"},
+        {Tipo::Texto, Control::lbl_Rumbo, "Rumbo: 90"},
+        {Tipo::Texto, Control::lbl_GS, "GS: 300"},
+        {Tipo::Texto, Control::lbl_IAS, "IAS: 250"},
+        {Tipo::Texto, Control::lbl_FOB, "FOB: 5000 Kg."},
+        {Tipo::Texto, Control::lbl_status, "Ascenso"},
+        {Tipo::Texto, Control::lbl_distRe, "M. Recorridas: 0"},
+        {Tipo::Texto, Control::lbl_distO, "M. Origen: 0"},
+        {Tipo::Texto, Control::lbl_distD, "M. Destino: " + destino},
+        {Tipo::Texto, Control::label_Porcentaje, "0%"},
+        {Tipo::Texto, Control::lbl_motor_1, "Motor 1: 1800 K/h"},
+        {Tipo::Texto, Control::lbl_motor_2, "Motor 2: 1800 K/h"},
+        {Tipo::Texto, Control::lbl_MSL, "MSL: 12000"},
+        {Tipo::Texto, Control::lbl_AGL, "AGL: 11000"},
+        {Tipo::Texto, Control::lbl_VS, "VS: 1500"},
+        {Tipo::Texto, Control::lbl_QNH, "QNH: 1013/29.92"},
+        {Tipo::Mostrar, Control::lbl_QNH, ""},
+        {Tipo::Mostrar, Control::btn_crucero, ""},
+        {Tipo::Mostrar, Control::lbl_crucero, ""},
+        {Tipo::Mostrar, Control::label_Crucero, ""},
+        {Tipo::Texto, Control::lbl_MACH, "MACH: .5"},
+        {Tipo::Ocultar, Control::lbl_Toma_VIP, ""},
+        {Tipo::TextoSiLibre, Control::LE_crucero, "24000"},
+        {Tipo::Texto, Control::label_Crucero, "24000"},
     };
     EXPECT_EQ(cambios(), esperados);
 }
@@ -84,10 +84,10 @@ TEST_F(Etiquetas, ThePressureLabelHidesAbove20000Ft) {
     enVuelo();
     estado(punto(20000, 19000, 400));
     pasada();
-    EXPECT_TRUE(visible("lbl_QNH"));
+    EXPECT_TRUE(visible(Control::lbl_QNH));
     estado(punto(20001, 19001, 400));
     pasada();
-    EXPECT_FALSE(visible("lbl_QNH"));
+    EXPECT_FALSE(visible(Control::lbl_QNH));
 }
 
 TEST_F(Etiquetas, TheCruiseWidgetsHideInDescentAndComeBackAtCruiseLevel) {
@@ -98,10 +98,12 @@ TEST_F(Etiquetas, TheCruiseWidgetsHideInDescentAndComeBackAtCruiseLevel) {
     }
     estado(punto(15000, 14000, 400));
     pasada();
-    for (const char* w : {"btn_crucero", "lbl_crucero", "label_Crucero"}) EXPECT_FALSE(visible(w)) << w;
+    for (Control w : {Control::btn_crucero, Control::lbl_crucero, Control::label_Crucero})
+        EXPECT_FALSE(visible(w)) << nombreControl(w);
     estado(punto(24000, 23000, 400));
     pasada();
-    for (const char* w : {"btn_crucero", "lbl_crucero", "label_Crucero"}) EXPECT_TRUE(visible(w)) << w;
+    for (Control w : {Control::btn_crucero, Control::lbl_crucero, Control::label_Crucero})
+        EXPECT_TRUE(visible(w)) << nombreControl(w);
 }
 
 TEST_F(Etiquetas, AnEngineLabelKeepsItsLastNonZeroText) {
@@ -113,8 +115,8 @@ TEST_F(Etiquetas, AnEngineLabelKeepsItsLastNonZeroText) {
     estado(p);
     olvidarCambios();
     pasada();
-    EXPECT_EQ(ultimoTexto("lbl_motor_1"), "Motor 1: 900 K/h");
-    EXPECT_EQ(ultimoTexto("lbl_motor_2"), "");  // not touched: it still shows 900
+    EXPECT_EQ(ultimoTexto(Control::lbl_motor_1), "Motor 1: 900 K/h");
+    EXPECT_EQ(ultimoTexto(Control::lbl_motor_2), "");  // not touched: it still shows 900
 }
 
 TEST_F(Etiquetas, OffBlockAndTakeOffGoOutOnceEachAndAgainUntilTheAirlineTakesThem) {
@@ -167,8 +169,8 @@ TEST_F(Etiquetas, StillClimbingPastHalfTheRouteMakesThePresentAltitudeTheCruiseL
     ASSERT_TRUE(cambio);
     EXPECT_EQ(cambio->consulta, "reservasID=4711&altitud=21000");
     pasada();
-    EXPECT_EQ(ultimoTexto("lbl_status"), "Crucero");
-    EXPECT_EQ(ultimoTexto("label_Crucero"), "21000");
+    EXPECT_EQ(ultimoTexto(Control::lbl_status), "Crucero");
+    EXPECT_EQ(ultimoTexto(Control::label_Crucero), "21000");
     EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php").size(), 1u);
 }
 
@@ -202,8 +204,8 @@ TEST_F(Etiquetas, Parar4EndsTheLoopAfterTheRefreshParar5BeforeTheSample) {
     estado(punto(1998, 0, 0));
     fijarParar4();
     EXPECT_EQ(pasada(), FinPasada::Terminar);
-    EXPECT_EQ(ultimoTexto("lbl_status"), "Embarque");
-    EXPECT_EQ(ultimoTexto("LE_crucero"), "");
+    EXPECT_EQ(ultimoTexto(Control::lbl_status), "Embarque");
+    EXPECT_EQ(ultimoTexto(Control::LE_crucero), "");
     olvidarCambios();
     fijarParar5();
     const auto peticiones = xplane().peticionesGETD();

@@ -38,11 +38,11 @@ protected:
     // Flies the profile from `desde` with the tracking loops running, until the touchdown has been shown.
     void volarHastaLaToma(const Perfil& perfil, double escala, double desde) {
         volar(perfil, escala, desde);
-        ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto("lbl_Toma").empty(); }, 60s));
+        ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_Toma).empty(); }, 60s));
     }
     int paginasToma() {
         int n = 0;
-        for (const CambioWidget& c : cambios()) n += c.tipo == CambioWidget::Tipo::Pagina && c.widget == "Toma";
+        for (const CambioWidget& c : cambios()) n += c.tipo == CambioWidget::Tipo::Pagina && c.control == Control::Toma;
         return n;
     }
     // The time it takes to stop every loop and join its thread.
@@ -65,7 +65,7 @@ TEST_P(TomaDesfase, AnOrdinaryPilotsLandingIsMeasuredAtTheContact) {
     enDescenso();
     volarHastaLaToma(perfil, 2.0, segundoToma(perfil) - 7.0 + GetParam());
     EXPECT_NEAR(rtoma(), -350, 10);
-    EXPECT_EQ(ultimoTexto("lbl_Toma"), "Toma: " + std::to_string(rtoma()));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "Toma: " + std::to_string(rtoma()));
     ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 2s));
     const auto toma = aerolinea().peticiones("Toma.php");
     ASSERT_EQ(toma.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(Toma_, ThePageTomaIsShownOnceAndTheWatcherEnds) {
     // Rolling out and parked for a while: the pilot can use every other page.
     const auto pasadas = [this] {
         int n = 0;
-        for (const CambioWidget& c : cambios()) n += c.widget == "lbl_status";
+        for (const CambioWidget& c : cambios()) n += c.control == Control::lbl_status;
         return n;
     };
     const int antes = pasadas();
@@ -131,10 +131,10 @@ TEST_F(Toma_, APrivilegedPilotSeesTheMeasuredRateBesideTheReportedOne) {
     EXPECT_GE(reportada, -95);
     EXPECT_LE(reportada, -11);
     EXPECT_NE(reportada % 2, 0);
-    EXPECT_EQ(ultimoTexto("lbl_Toma"), "Toma: " + std::to_string(reportada));
-    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto("lbl_Toma_VIP").empty(); }, 5s));
-    EXPECT_NEAR(std::stoi(ultimoTexto("lbl_Toma_VIP").substr(10)), -250, 10);
-    EXPECT_EQ(ultimoTexto("lbl_Toma_VIP").substr(0, 10), "Toma real:");
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "Toma: " + std::to_string(reportada));
+    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_Toma_VIP).empty(); }, 5s));
+    EXPECT_NEAR(std::stoi(ultimoTexto(Control::lbl_Toma_VIP).substr(10)), -250, 10);
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma_VIP).substr(0, 10), "Toma real:");
 }
 
 TEST_F(Toma_, APrivilegedPilotsSoftLandingIsReportedAsMeasured) {
@@ -170,7 +170,7 @@ TEST_F(Toma_, ALandingAtAHighAirfieldIsCapturedAndEndsInDesembarque) {
     enDescenso(false);
     volarHastaLaToma(alto, 3.0, 0);
     EXPECT_NEAR(rtoma(), -200, 10);
-    ASSERT_TRUE(esperarHasta([this] { return ultimoTexto("lbl_status") == "Desembarque"; }, 30s));
+    ASSERT_TRUE(esperarHasta([this] { return ultimoTexto(Control::lbl_status) == "Desembarque"; }, 30s));
 }
 
 TEST_F(Toma_, ARestartAfterTheLandingCapturesNothingAgain) {
@@ -186,7 +186,7 @@ TEST_F(Toma_, ARestartAfterTheLandingCapturesNothingAgain) {
     ASSERT_TRUE(aerolinea().esperarPeticion("VueloActivoModificar.php", 5s));
     const auto pasadas = [this] {
         int n = 0;
-        for (const CambioWidget& c : cambios()) n += c.widget == "lbl_status";
+        for (const CambioWidget& c : cambios()) n += c.control == Control::lbl_status;
         return n;
     };
     ASSERT_TRUE(esperarHasta([&] { return pasadas() >= 3; }, 10s));

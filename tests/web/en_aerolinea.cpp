@@ -8,7 +8,7 @@
 
 void EnAerolinea::SetUp() {
     EnDirectorioTemporal::SetUp();
-    iniciarRed();
+    iniciarCurl();
     aerolinea_ = std::make_unique<AerolineaSimulada>();
     Instalacion ajustes = instalacionPorDefecto();
     ajustes.servidor = aerolinea_->servidor();

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "compilacion.h"
+
 namespace {
 
 constexpr const char* kPrefijoAerolinea = "/Trazavuelo/";
@@ -207,7 +209,8 @@ struct AerolineaSimulada::Lado {
     std::thread hilo;
 };
 
-AerolineaSimulada::AerolineaSimulada(int puerto) : http_(std::make_unique<Lado>()), reserva_(reservaDemo()) {
+AerolineaSimulada::AerolineaSimulada(int puerto)
+    : http_(std::make_unique<Lado>()), version_(compilacion::kVersion), reserva_(reservaDemo()) {
     metares_ = kMetaresDemo;
     http_->puerto = puerto;
     arrancar(*http_);

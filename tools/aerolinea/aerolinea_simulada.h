@@ -135,7 +135,7 @@ private:
     mutable std::mutex cerrojo_;
     mutable std::condition_variable cambio_;
     bool cerrando_ = false;
-    std::string version_ = "1.0.0";
+    std::string version_;  // ours (compilacion::kVersion) unless set
     std::string usuario_ = kUsuarioDemo, digesto_ = kDigestoClaveDemo;
     std::string reserva_;
     std::map<std::string, std::string> metares_;

@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include "aerolinea/aerolinea_simulada.h"
+#include "compilacion.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     QCoreApplication aplicacion(argc, argv);
     int puerto = 0, puertoMetar = 0;
     bool conMetar = true;
-    std::string certificados = "aerolinea-certificados", version = "1.0.0", usuario = kUsuarioDemo,
+    std::string certificados = "aerolinea-certificados", version = compilacion::kVersion, usuario = kUsuarioDemo,
                 digesto = kDigestoClaveDemo, reserva = reservaDemo();
     try {
         for (int i = 1; i < argc; ++i) {

@@ -8,15 +8,18 @@
 #include <QDir>
 #include <QIcon>
 
+#include "app/recursos.h"
+#include "app/ui.h"
 #include "core/instalacion.h"
 #include "core/paradas.h"
-#include "core/recursos.h"
-#include "core/ui.h"
 #include "core/variables.h"
 #include "web/cliente.h"
 
 #ifdef _WIN32
+#include <string>
 #include <windows.h>
+
+#include "compilacion.h"
 
 namespace {
 
@@ -25,8 +28,10 @@ void fijarIdentidadAplicacion() {
     using Funcion = HRESULT(WINAPI*)(PCWSTR);
     HMODULE shell = LoadLibraryW(L"shell32.dll");
     if (!shell) return;
+    std::wstring identidad = L"Altaruta VA.Trazavuelo.Trazador.";
+    for (const char* c = compilacion::kVersion; *c != '\0'; ++c) identidad += static_cast<wchar_t>(*c);
     if (auto fijar = reinterpret_cast<Funcion>(GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")))
-        fijar(L"Altaruta VA.Trazavuelo.Trazador.1.0.0");
+        fijar(identidad.c_str());
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
 
     int estado = 1;
     try {
-        iniciarRed();
+        iniciarCurl();
         fijarInstalacion(leerInstalacion(directorioPrograma().toStdString()));
         {
             Cerrojo cerrojo(cerrojoEstado);

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTextStream>
 
+#include "app/ui.h"
 #include "comun/entorno.h"
-#include "core/ui.h"
 #include "core/variables.h"
 
 namespace {
@@ -107,8 +107,8 @@ TEST_F(Ventana, TheLoopsLeaveTheCruiseFieldAloneWhileThePilotTypesInIt) {
         return campo->hasFocus();
     }));
     campo->setText("3500");
-    const Cambios pasada = {{CambioWidget::Tipo::TextoSiLibre, "LE_crucero", "24000"},
-                            {CambioWidget::Tipo::Texto, "label_Crucero", "24000"}};
+    const Cambios pasada = {{CambioWidget::Tipo::TextoSiLibre, Control::LE_crucero, "24000"},
+                            {CambioWidget::Tipo::Texto, Control::label_Crucero, "24000"}};
     ui->aplicar(pasada);
     EXPECT_EQ(campo->text(), "3500");
     EXPECT_EQ(texto(*ui, "label_Crucero"), "24000");

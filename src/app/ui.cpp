@@ -1,4 +1,4 @@
-#include "core/ui.h"
+#include "app/ui.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -20,7 +21,7 @@
 #include <QUiLoader>
 #include <QUrl>
 
-#include "core/inicio.h"
+#include "app/inicio.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "loops/bucles.h"
@@ -29,6 +30,9 @@
 #include "web/pirep.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcVentana, "trazavuelo.ventana", QtCriticalMsg)
 
 const char* const kPaginas[] = {"Inicio",   "Identificar", "NoReserva", "NoSimulador", "Cerrar",
                                 "Cerrando", "Metar",       "Crucero",   "PirepManual", "Toma"};
@@ -111,8 +115,9 @@ Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWin
         try {
             bucles_ = std::make_unique<Bucles>(
                 [this](Cambios cambios) { enVentana([this, cambios = std::move(cambios)] { aplicar(cambios); }); });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // The window stays usable without tracking.
+            qCWarning(lcVentana).noquote() << "bucles de seguimiento:" << error.what();
         }
     }
     connect(widget<QPushButton>("btn_metar"), &QPushButton::clicked, this, [this] { mostrarPagina("Metar"); });
@@ -135,7 +140,7 @@ void Ui::nombresAccesibles() {
     widget<QLineEdit>("lineEdit_identificar_pass")->setEchoMode(QLineEdit::Password);
 }
 
-void Ui::comprobarFormulario() const {
+void Ui::comprobarFormulario() {
     const auto falta = [](const QString& nombre) {
         throw std::runtime_error("el formulario no tiene el objeto " + nombre.toStdString());
     };
@@ -153,6 +158,12 @@ void Ui::comprobarFormulario() const {
         if (!widget<QLineEdit>(nombre)) falta(nombre);
     for (const char* nombre : kTextos)
         if (!widget<QTextEdit>(nombre)) falta(nombre);
+    // What the loops change, looked up once: a change can only name a widget found here.
+    for (std::size_t i = 0; i < kNumeroControles; ++i) {
+        const char* nombre = nombreControl(static_cast<Control>(i));
+        controles_[i] = widget<QWidget>(nombre);
+        if (!controles_[i]) falta(nombre);
+    }
 }
 
 void Ui::conectarBotones() {
@@ -233,7 +244,14 @@ void Ui::rellenarInicio() {
     poner("lbl_CiudadAlternativo", v.ciudadAlternativo + " - " + v.iataAlternativo);
 }
 
-void Ui::mostrarPagina(const QString& nombre) { paginas_->setCurrentWidget(widget<QWidget>(nombre)); }
+void Ui::mostrarPagina(const QString& nombre) {
+    QWidget* pagina = widget<QWidget>(nombre);
+    if (!pagina || paginas_->indexOf(pagina) < 0) {
+        qCWarning(lcVentana).noquote() << "no hay página" << nombre;
+        return;
+    }
+    paginas_->setCurrentWidget(pagina);
+}
 
 QString Ui::paginaActual() const { return paginas_->currentWidget()->objectName(); }
 
@@ -241,11 +259,7 @@ void Ui::enVentana(std::function<void()> f) { QMetaObject::invokeMethod(this, st
 
 void Ui::aplicar(const Cambios& cambios) {
     for (const CambioWidget& cambio : cambios) {
-        if (cambio.tipo == CambioWidget::Tipo::Pagina) {
-            mostrarPagina(q(cambio.widget));
-            continue;
-        }
-        QWidget* w = widget<QWidget>(q(cambio.widget));
+        QWidget* w = controles_[static_cast<std::size_t>(cambio.control)];
         switch (cambio.tipo) {
             case CambioWidget::Tipo::Texto:
                 if (auto* etiqueta = qobject_cast<QLabel*>(w)) etiqueta->setText(q(cambio.texto));
@@ -262,6 +276,7 @@ void Ui::aplicar(const Cambios& cambios) {
                 w->hide();
                 break;
             case CambioWidget::Tipo::Pagina:
+                paginas_->setCurrentWidget(w);
                 break;
         }
     }
@@ -363,7 +378,8 @@ void Ui::boton_metar() {
             std::string texto;
             try {
                 texto = obtenerMetar(codigo, [] { return leerParar5(); });
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
+                qCWarning(lcVentana).noquote() << "METAR de" << q(codigo) << ":" << error.what();
                 texto = kMetarNoDisponible;
             }
             if (leerParar5()) return;

@@ -2,6 +2,7 @@
 // The program's one window: the form's pages, its buttons, and the hand-over of widget changes from the
 // tracking loops to the window's thread.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -11,7 +12,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "core/recursos.h"
+#include "app/recursos.h"
 #include "loops/cambios.h"
 
 class Bucles;
@@ -71,7 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* evento) override;
 
 private:
-    void comprobarFormulario() const;
+    void comprobarFormulario();
     void conectarBotones();
     void ponerImagenes();
     void elegirPagina();
@@ -80,6 +81,7 @@ private:
     void archivar();
 
     QStackedWidget* paginas_ = nullptr;
+    std::array<QWidget*, kNumeroControles> controles_{};
     QPoint oldPosition;
     std::unique_ptr<Bucles> bucles_;
     std::vector<std::thread> metar_;

@@ -1,7 +1,8 @@
-#include "core/inicio.h"
+#include "app/inicio.h"
 
 #include <stdexcept>
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QSysInfo>
 
@@ -16,6 +17,13 @@
 #include "web/cliente.h"
 #include "web/identificacion.h"
 #include "web/informes.h"
+
+namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcInicio, "trazavuelo.inicio", QtCriticalMsg)
+
+}  // namespace
 
 std::string nombreSO() {
     const QString nucleo = QSysInfo::kernelType();
@@ -69,7 +77,8 @@ void Inicio(const AbrirNavegador& abrir) {
     // fails leaves the report to go out as it stands.
     try {
         DatosXP();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcInicio).noquote() << "muestra antes del primer informe:" << error.what();
     }
     VueloActivo();
 }
@@ -84,7 +93,8 @@ ResultadoLogin Identificar2(const std::string& usuario, const std::string& passw
     std::string respuesta;
     try {
         respuesta = LeerWeb(peticionIdentificar(usuario, digest)).cuerpo;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcInicio).noquote() << "identificación:" << error.what();
         Cerrojo cerrojo(cerrojoEstado);
         variables.identificadoMsg = true;
         return ResultadoLogin::SinConexion;

@@ -1,4 +1,4 @@
-#include "core/recursos.h"
+#include "app/recursos.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "aerolinea/aerolinea_simulada.h"
+#include "app/ui.h"
 #include "comun/entorno.h"
 #include "core/instalacion.h"
-#include "core/ui.h"
 #include "core/variables.h"
 #include "web/cliente.h"
 #include "web/metar.h"
@@ -29,7 +29,7 @@ class BotonesRed : public EnDirectorioTemporal {
 protected:
     void SetUp() override {
         EnDirectorioTemporal::SetUp();
-        iniciarRed();
+        iniciarCurl();
         aerolinea_ = std::make_unique<AerolineaSimulada>();
         aerolinea_->iniciarHttps(certificados().certificado, certificados().clave);
         Instalacion ajustes = instalacionPorDefecto();

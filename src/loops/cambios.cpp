@@ -1,0 +1,71 @@
+#include "loops/cambios.h"
+
+const char* nombreControl(Control control) {
+    switch (control) {
+        case Control::lbl_viento:
+            return "lbl_viento";
+        case Control::lbl_Rumbo:
+            return "lbl_Rumbo";
+        case Control::lbl_GS:
+            return "lbl_GS";
+        case Control::lbl_IAS:
+            return "lbl_IAS";
+        case Control::lbl_FOB:
+            return "lbl_FOB";
+        case Control::lbl_status:
+            return "lbl_status";
+        case Control::lbl_distRe:
+            return "lbl_distRe";
+        case Control::lbl_distO:
+            return "lbl_distO";
+        case Control::lbl_distD:
+            return "lbl_distD";
+        case Control::label_Porcentaje:
+            return "label_Porcentaje";
+        case Control::lbl_motor_1:
+            return "lbl_motor_1";
+        case Control::lbl_motor_2:
+            return "lbl_motor_2";
+        case Control::lbl_motor_3:
+            return "lbl_motor_3";
+        case Control::lbl_motor_4:
+            return "lbl_motor_4";
+        case Control::lbl_MSL:
+            return "lbl_MSL";
+        case Control::lbl_AGL:
+            return "lbl_AGL";
+        case Control::lbl_VS:
+            return "lbl_VS";
+        case Control::lbl_QNH:
+            return "lbl_QNH";
+        case Control::btn_crucero:
+            return "btn_crucero";
+        case Control::lbl_crucero:
+            return "lbl_crucero";
+        case Control::label_Crucero:
+            return "label_Crucero";
+        case Control::lbl_MACH:
+            return "lbl_MACH";
+        case Control::lbl_Toma_VIP:
+            return "lbl_Toma_VIP";
+        case Control::lbl_Toma:
+            return "lbl_Toma";
+        case Control::LE_crucero:
+            return "LE_crucero";
+        case Control::Toma:
+            return "Toma";
+        case Control::kCuenta:
+            break;
+    }
+    return "";
+}
+
+CambioWidget cambioTexto(Control control, std::string texto) {
+    return {CambioWidget::Tipo::Texto, control, std::move(texto)};
+}
+
+CambioWidget cambioVisible(Control control, bool mostrar) {
+    return {mostrar ? CambioWidget::Tipo::Mostrar : CambioWidget::Tipo::Ocultar, control, {}};
+}
+
+CambioWidget cambioPagina(Control pagina) { return {CambioWidget::Tipo::Pagina, pagina, {}}; }
