@@ -58,6 +58,12 @@ struct Variables {
     std::string QNH;         // inHg, 2 decimals
     std::string QNHhpa;      // hPa, whole
     bool AGLMedido = false;  // a sample of this run has stored AGL (its initial 0 is no measurement)
+    // One sample of this run stored GS, MSL and AGL: until then the record holds no aircraft, so no phase is
+    // evaluated, no flag latches and no periodic or one-time report goes out.
+    bool muestraRecibida = false;
+    // A reading of this run (a sample or the touchdown watcher's) had the aircraft above the ground: only then
+    // can a contact have been seen by this run and be measured.
+    bool vistoEnElAire = false;
 
     // Flight-phase flags, texts "0"/"1" (a value restored from the status file is kept as read).
     std::string Embarque = "0", Push = "0", Rodando = "0", Fin_retroceso = "0", Despegue = "0", Frustrada = "0",

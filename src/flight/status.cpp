@@ -1,10 +1,16 @@
 #include "flight/status.h"
 
+#include <limits>
+
 #include "core/numeros.h"
 #include "core/variables.h"
+#include "flight/distancias.h"
 #include "flight/fases.h"
 
 namespace {
+
+// Within this distance of the destination, approach and landing may also be found by height above the field.
+constexpr double kCercaDestinoMillas = 30.0;
 
 struct Umbrales {
     std::int64_t crucero, descenso, aproximacion, aterrizaje;  // ft
@@ -68,12 +74,14 @@ std::string evaluarFase(const LecturaFase& l, FlagsFase& f) {
         f.Descenso = "1";
     }
     if (resultado == fase::kCrucero) f.Descenso = "0";
-    // Height above the field counts too, so that approach and landing are found at a high airfield.
-    if (f.Descenso == "1" && (l.MSL <= u.aproximacion || l.AGL <= u.aproximacion)) {
+    // Near the destination the height above the field counts too, so that approach and landing are found at a high
+    // airfield; far out it would take high ground for the arrival.
+    const bool cercaDestino = l.distanciaDestino <= kCercaDestinoMillas;
+    if (f.Descenso == "1" && (l.MSL <= u.aproximacion || (cercaDestino && l.AGL <= u.aproximacion))) {
         resultado = fase::kAproximacion;
         f.Aprox = "1";
     }
-    if (f.Aprox == "1" && (l.MSL <= u.aterrizaje || l.AGL <= u.aterrizaje)) {
+    if (f.Aprox == "1" && (l.MSL <= u.aterrizaje || (cercaDestino && l.AGL <= u.aterrizaje))) {
         resultado = fase::kAterrizando;
         f.Aterrizando = "1";
     }
@@ -94,6 +102,8 @@ std::int64_t IndiceCombustible() {
 std::string setStatus() {
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;
+    // On a record that no sample filled the rules would latch phases the aircraft never flew.
+    if (!v.muestraRecibida) return {};
     LecturaFase lectura;
     lectura.clase = IndiceCombustible();
     lectura.altitud = v.altitud;
@@ -103,6 +113,9 @@ std::string setStatus() {
     lectura.OnGround = v.OnGround;
     lectura.Motores = v.Motores;
     lectura.LandingLights = v.LandingLights;
+    // From the sample's own position: the stored distance is that of the previous pass.
+    lectura.distanciaDestino = Distancia(v.latitudDestino, v.longitudDestino, v.Latitud, v.Longitud)
+                                   .value_or(std::numeric_limits<double>::infinity());
     FlagsFase flags{v.Embarque, v.Push,        v.Rodando,    v.Fin_retroceso, v.Despegue, v.Crucero,
                     v.Aprox,    v.Aterrizando, v.Aterrizado, v.Descenso,      v.Salida};
     const std::string resultado = evaluarFase(lectura, flags);

@@ -16,6 +16,7 @@ struct LecturaFase {
     bool OnGround = true;
     bool Motores = false;
     bool LandingLights = false;
+    double distanciaDestino = 0.0;  // NM from the aircraft to the destination
 };
 
 // What the rules latch: the flags as texts ("0"/"1"; a restored value is kept as read and equals neither),
@@ -38,5 +39,6 @@ std::string evaluarFase(const LecturaFase& lectura, FlagsFase& flags);
 std::int64_t IndiceCombustible();
 
 // evaluarFase on the shared record under the state lock, the latched flags written back; returns the phase
-// text. Throws, touching nothing, when aviones_cat_id is not a whole number.
+// text. Before a sample of this run has filled the record (muestraRecibida) it evaluates nothing and returns "".
+// Throws, touching nothing, when aviones_cat_id is not a whole number.
 std::string setStatus();

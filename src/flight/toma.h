@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+// Below this height above ground (ft) the wheels touch; above it the aircraft is in the air.
+inline constexpr std::int64_t kSueloFt = 2;
+
 struct ResultadoToma {
     std::int64_t TomaReal;  // fpm, always negative
     std::int64_t RToma;     // fpm, what the airline receives

@@ -21,7 +21,7 @@ void enviarSalidaSiToca(const std::function<bool()>& abandonar) {
     std::int64_t fob = 0;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        if (!variables.Motores || variables.Parar) return;
+        if (!variables.muestraRecibida || !variables.Motores || variables.Parar) return;
         reserva = variables.reservasID;
         fob = variables.FOB;
     }
@@ -39,7 +39,8 @@ void enviarDespegueSiToca(const std::function<bool()>& abandonar) {
     std::int64_t vientoD = 0, vientoV = 0, rumbo = 0, fob = 0;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        if (!variables.Salida || variables.Parar2) return;
+        // A restored Salida with no sample yet would report the wind, heading and fuel of an empty record.
+        if (!variables.muestraRecibida || !variables.Salida || variables.Parar2) return;
         reserva = variables.reservasID;
         vientoD = variables.VientoD;
         vientoV = variables.VientoV;

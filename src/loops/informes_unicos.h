@@ -1,5 +1,6 @@
 #pragma once
-// The flight's one-time reports from the live display loop: off-block and take-off.
+// The flight's one-time reports from the live display loop: off-block and take-off. Neither goes out before a
+// sample of this run filled the record (muestraRecibida).
 
 #include <functional>
 

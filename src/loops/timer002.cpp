@@ -20,7 +20,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcVigilante, "trazavuelo.vigilante", QtCriticalMsg)
 
 constexpr std::chrono::milliseconds kPeriodoVigilante{20};
-constexpr std::int64_t kSueloFt = 2;
 constexpr std::int64_t kFinalCortaFt = 50;
 
 bool abandonarVigilante() { return debeParar(Parada::Todo); }
@@ -42,6 +41,18 @@ bool leer(Lectura& lectura) {
         lectura = {variables.AGL, variables.VS};
         return true;
     }
+}
+
+// The aircraft's height as this run has seen it: a contact counts only after it was seen in the air.
+void notarAltura(std::int64_t agl) {
+    if (agl <= kSueloFt) return;
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.vistoEnElAire = true;
+}
+
+bool vistoEnElAire() {
+    Cerrojo cerrojo(cerrojoEstado);
+    return variables.vistoEnElAire;
 }
 
 // Reads fast only on short final by the live loop's latest sample, so that the simulator is not loaded
@@ -80,23 +91,44 @@ void Toma(std::int64_t vsContacto) {
     LeerWeb(peticionToma(reserva, vientoD, vientoV, rumbo, fob), abandonarVigilante);
 }
 
+namespace {
+
+// The first reading on the ground. A contact this run never saw coming (the program was started on the runway
+// after it) is not measured: the aircraft at rest would report a perfect landing that nobody flew.
+void contacto(const Lectura& lectura, const Entregar& entregar) {
+    if (!vistoEnElAire()) {
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            variables.Parar3 = true;
+        }
+        entregar({cambioTexto(Control::lbl_Toma, kTomaNoMedida), cambioPagina(Control::Toma)});
+        return;
+    }
+    try {
+        Toma(lectura.VS);
+    } catch (const std::exception& error) {
+        // A failed "Toma.php" is not retried; the rate is already saved.
+        qCWarning(lcVigilante).noquote() << "Toma:" << error.what();
+    }
+    std::int64_t rate = 0;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        rate = variables.RToma;
+    }
+    entregar({cambioTexto(Control::lbl_Toma, "Toma: " + textoEntero(rate)), cambioPagina(Control::Toma)});
+}
+
+}  // namespace
+
 void timer002(const Entregar& entregar) {
     while (!leerParar5()) {
         Lectura lectura{};
-        if (enFinalCorta() && leer(lectura) && lectura.AGL < kSueloFt) {
-            try {
-                Toma(lectura.VS);
-            } catch (const std::exception& error) {
-                // A failed "Toma.php" is not retried; the rate is already saved.
-                qCWarning(lcVigilante).noquote() << "Toma:" << error.what();
+        if (enFinalCorta() && leer(lectura)) {
+            notarAltura(lectura.AGL);
+            if (lectura.AGL < kSueloFt) {
+                contacto(lectura, entregar);
+                return;
             }
-            std::int64_t rate = 0;
-            {
-                Cerrojo cerrojo(cerrojoEstado);
-                rate = variables.RToma;
-            }
-            entregar({cambioTexto(Control::lbl_Toma, "Toma: " + textoEntero(rate)), cambioPagina(Control::Toma)});
-            return;
         }
         esperarOParar(kPeriodoVigilante, Parada::Todo);
     }

@@ -10,5 +10,10 @@
 // saved in the status file and reported with "Toma.php". Runs at most once per run (Parar3).
 void Toma(std::int64_t vsContacto);
 
-// The watcher loop: ends after the capture (having shown the page Toma once) or when Parar5 is set.
+// What the page Toma says of a contact this run did not see (no rate is captured or sent for it).
+inline constexpr const char* kTomaNoMedida =
+    "Toma no medida: Trazavuelo no estaba en marcha cuando el avión tocó tierra";
+
+// The watcher loop: ends after the first reading on the ground (having shown the page Toma once) or when Parar5
+// is set. That contact is captured only when a reading of this run had the aircraft in the air before it.
 void timer002(const Entregar& entregar);

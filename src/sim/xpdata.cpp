@@ -10,6 +10,7 @@
 
 #include "core/numeros.h"
 #include "core/variables.h"
+#include "flight/toma.h"
 #include "sim/xpc.h"
 
 namespace {
@@ -179,15 +180,25 @@ void DatosXP() {
         guardar(&Variables::Longitud, longitud);
     });
     paso([&] { guardar(&Variables::Rumbo, enteroXP(m.valor(kRumbo))); });
-    paso([&] { guardar(&Variables::GS, nudosDesdeMetrosPorSegundo(m.valor(kVelocidadSuelo))); });
+    // What the phase rules need most: without all three in one sample the aircraft is not known yet.
+    bool gs = false, msl = false, agl = false;
+    paso([&] {
+        guardar(&Variables::GS, nudosDesdeMetrosPorSegundo(m.valor(kVelocidadSuelo)));
+        gs = true;
+    });
     paso([&] { guardar(&Variables::IAS, enteroXP(m.valor(kVelocidadIndicada))); });
     paso([&] { guardar(&Variables::MACH, textoMach(m.valor(kMach))); });
-    paso([&] { guardar(&Variables::MSL, enteroXP(m.valor(kAltitud))); });
     paso([&] {
-        const std::int64_t agl = piesDesdeMetros(m.valor(kAlturaSuelo));
+        guardar(&Variables::MSL, enteroXP(m.valor(kAltitud)));
+        msl = true;
+    });
+    paso([&] {
+        const std::int64_t altura = piesDesdeMetros(m.valor(kAlturaSuelo));
         Cerrojo cerrojo(cerrojoEstado);
-        variables.AGL = agl;
+        variables.AGL = altura;
         variables.AGLMedido = true;
+        if (altura > kSueloFt) variables.vistoEnElAire = true;
+        agl = true;
     });
     paso([&] { guardar(&Variables::VS, enteroXP(m.valor(kVelocidadVertical))); });
     paso([&] { guardar(&Variables::VientoD, enteroXP(m.valor(kDireccionViento))); });
@@ -217,6 +228,7 @@ void DatosXP() {
     });
     paso([&] { guardar(&Variables::QNH, textoQNH(m.valor(kPresion))); });
     paso([&] { guardar(&Variables::QNHhpa, textoQNHhpa(m.valor(kPresion))); });
+    if (gs && msl && agl) guardar(&Variables::muestraRecibida, true);
 }
 
 AlturaVS LeerAlturaVS() {

@@ -62,6 +62,14 @@ void VueloActivo(const std::function<bool()>& abandonar) {
 }
 
 void ModVueloActivo(const std::function<bool()>& abandonar) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        // Held back until a sample filled the record: it would put the aircraft at 0°, 0°.
+        if (!variables.muestraRecibida) {
+            qCWarning(lcInformes) << "ModVueloActivo: sin muestra de X-Plane todavía";
+            return;
+        }
+    }
     const Distancias distancias = distanciasAlAvion();
     const std::int64_t distanciaOrigen = distancias.origen ? redondearEntero(*distancias.origen) : 0;
     const std::int64_t distanciaDestino = distancias.destino ? redondearEntero(*distancias.destino) : 0;

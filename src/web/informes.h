@@ -11,5 +11,6 @@ void VueloActivo(const std::function<bool()>& abandonar = {});
 // The periodic report ("VueloActivoModificar.php"): as the opening one with whole NM, the distance flown (slot 15,
 // rounded) and the cruise flag read after the phase evaluation; rewrites the status file only when the request went
 // out (any HTTP status). A failed request or evaluation is absorbed silently; a slot 15 that is not a number throws
-// std::runtime_error before anything is evaluated or sent.
+// std::runtime_error before anything is evaluated or sent. Nothing is sent before a sample of this run filled the
+// record (muestraRecibida).
 void ModVueloActivo(const std::function<bool()>& abandonar = {});

@@ -157,6 +157,7 @@ TEST_F(Archivos, AZeroNeverClearsSalidaAndARateThatIsNotWholeIsIgnored) {
 
 TEST_F(Archivos, AWriteTakesTheFlagsBeforeItsOwnEvaluationAndSlotsAsText) {
     CrearStatus();
+    variables.muestraRecibida = true;
     variables.aviones_cat_id = "7";
     variables.altitud = 24000;
     variables.valoresStatus[15] = "152.3456000";
@@ -177,6 +178,7 @@ TEST_F(Archivos, AWriteTakesTheFlagsBeforeItsOwnEvaluationAndSlotsAsText) {
 
 TEST_F(Archivos, AWriteThatCannotBeComposedKeepsThePreviousContent) {
     CrearStatus();
+    variables.muestraRecibida = true;
     variables.aviones_cat_id = "7a";
     EscribirStatus();
     EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");

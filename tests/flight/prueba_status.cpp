@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "comun/entorno.h"
 #include "core/variables.h"
@@ -145,8 +147,66 @@ TEST_F(Fase, ARestoredFlagThatIsNeitherZeroNorOneMatchesNoRule) {
     EXPECT_EQ(flags.Embarque, "0");
 }
 
+TEST_F(Fase, FarFromTheDestinationHighGroundIsNoApproach) {
+    preparar("7", 24000);
+    flags.Salida = true;
+    flags.Crucero = "1";
+    flags.Descenso = "1";
+    // 17,000 ft over 9,500 ft terrain.
+    lectura.distanciaDestino = 120;
+    EXPECT_EQ(evaluar({300, 7500, true, false, ""}, 0, 17000), "Descenso");
+    EXPECT_EQ(flags.Aprox, "0");
+    lectura.distanciaDestino = 30;
+    EXPECT_EQ(evaluar({300, 7500, true, false, ""}, 0, 17000), "Aproximación");
+}
+
+TEST_F(Fase, AnArrivalAtAHighAirfieldShowsTheDescentLongEnoughToBeReportedThenEveryPhase) {
+    // Class 300 cruising at 16,000 ft into an 8,000 ft airfield: the descent starts 45 NM out at 250 kt and
+    // 1,200 fpm, so height above the field is below 8,000 ft from its first second.
+    const std::int64_t kElevacion = 8000;
+    preparar("7", 16000);
+    flags = FlagsFase{"1", "1", "1", "1", "1", "0", "0", "0", "0", "0", true};
+    EXPECT_EQ(evaluar({250, 16000 - kElevacion, true, false, ""}, kElevacion), "Crucero");
+    std::vector<std::string> fases;
+    for (int segundo = 0;; ++segundo) {
+        lectura.distanciaDestino = 45.0 - 250.0 * segundo / 3600.0;
+        const std::int64_t msl = std::max<std::int64_t>(14700 - 20 * segundo, kElevacion);
+        fases.push_back(evaluar({250, msl - kElevacion, true, true, ""}, kElevacion));
+        if (msl == kElevacion) break;
+    }
+    const auto descenso = std::count(fases.begin(), fases.end(), "Descenso");
+    EXPECT_GE(descenso, 10);
+    EXPECT_EQ(fases.front(), "Descenso");
+    EXPECT_EQ(fases.back(), "Aterrizado");
+    const auto primera = [&fases](const char* fase) { return std::find(fases.begin(), fases.end(), fase); };
+    EXPECT_LT(primera("Descenso"), primera("Aproximación"));
+    EXPECT_LT(primera("Aproximación"), primera("Aterrizando"));
+    EXPECT_LT(primera("Aterrizando"), primera("Aterrizado"));
+    EXPECT_EQ(evaluar({20, 0, true, false, ""}, kElevacion), "Rodando a puerta");
+    EXPECT_EQ(evaluar({0, 0, false, false, ""}, kElevacion), "Desembarque");
+}
+
 // setStatus: the rules on the shared record, read and written back under the state lock.
-class FaseEnElRegistro : public EnDirectorioTemporal {};
+class FaseEnElRegistro : public EnDirectorioTemporal {
+protected:
+    void SetUp() override {
+        EnDirectorioTemporal::SetUp();
+        variables.muestraRecibida = true;
+    }
+};
+
+TEST_F(FaseEnElRegistro, NothingIsEvaluatedOrLatchedBeforeASampleFilledTheRecord) {
+    // A flight resumed in cruise, before its first sample: altitude 0 would read as the arrival.
+    variables.muestraRecibida = false;
+    variables.aviones_cat_id = "7";
+    variables.altitud = 24000;
+    variables.Salida = true;
+    variables.Crucero = "1";
+    EXPECT_EQ(setStatus(), "");
+    EXPECT_EQ(variables.Descenso, "0");
+    EXPECT_EQ(variables.Aprox, "0");
+    EXPECT_EQ(variables.Aterrizando, "0");
+}
 
 TEST_F(FaseEnElRegistro, EvaluatesTheLatestSampleAndWritesTheLatchedFlagsBack) {
     variables.aviones_cat_id = "7";

@@ -47,6 +47,7 @@ TEST_F(Timer10, ADistanceFieldThatIsNotANumberLogsBothLinesAndSendsNoReport) {
     {
         Cerrojo cerrojo(cerrojoEstado);
         variables.valoresStatus.at(15) = "abc";
+        variables.muestraRecibida = true;
     }
     const std::string antes = status();
     cicloTimer10();

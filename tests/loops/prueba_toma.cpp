@@ -3,9 +3,12 @@
 #include "core/instalacion.h"
 #include "core/paradas.h"
 #include "core/variables.h"
+#include "files/archivos.h"
 #include "flight/toma.h"
 #include "loops/bucles.h"
 #include "loops/en_vuelo.h"
+#include "loops/timer002.h"
+#include "sim/xpdata.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ protected:
     }
     void volar(const Perfil& perfil, double escala, double desde) {
         xplane().reproducir(perfil, escala, desde);
+        DatosXP();  // as start-up does before the loops begin
         bucles_ = std::make_unique<Bucles>(entregar());
     }
     // Flies the profile from `desde` with the tracking loops running, until the touchdown has been shown.
@@ -195,6 +199,25 @@ TEST_F(Toma_, ARestartAfterTheLandingCapturesNothingAgain) {
     EXPECT_EQ(rtoma(), -180);
 }
 
+TEST_F(Toma_, ARestartOnTheRunwayAfterAContactItDidNotSeeMeasuresNothing) {
+    // Killed on short final, started again on the roll-out: the flags say landing, the aircraft is on the ground.
+    enDescenso();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Aterrizando = "1";
+    }
+    PuntoPerfil rodando = punto(240, 0, 60, 39.4893, -0.4816);
+    rodando.segundo = 0;
+    volar({rodando}, 1.0, 0);
+    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_Toma).empty(); }, 10s));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), kTomaNoMedida);
+    EXPECT_EQ(paginasToma(), 1);
+    parar();
+    EXPECT_TRUE(aerolinea().peticiones("Toma.php").empty());
+    EXPECT_EQ(rtoma(), 0);
+    EXPECT_EQ(dividir(contenido(ruta("statusTXT.txt")), ',').at(16), "0");
+}
+
 TEST_F(Toma_, AStopEndsTheLoopsAndTheWatcherWithin100Ms) {
     const Perfil perfil = perfilAterrizaje(-350);
     enDescenso();
@@ -210,6 +233,7 @@ TEST_F(Toma_, AStopAbandonsAReportHangingOnTheAirline) {
     fijarInstalacion(ajustes);
     aerolinea().fijarFallo("VueloActivoModificar.php", Fallo::retraso(8s));
     estado(punto(24000, 23000, 450));
+    DatosXP();
     bucles_ = std::make_unique<Bucles>(entregar());
     ASSERT_TRUE(aerolinea().esperarPeticion("VueloActivoModificar.php", 5s));
     EXPECT_LT(parar(), 100ms);

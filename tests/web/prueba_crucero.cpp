@@ -16,6 +16,7 @@ protected:
         EnAerolinea::SetUp();
         variables.userID = "123";
         BuscarReserva();
+        variables.muestraRecibida = true;
     }
 };
 

@@ -30,6 +30,7 @@ protected:
     // In flight 77 NM from both airports, with 152.6 NM flown.
     static void enVuelo(std::int64_t msl, std::int64_t agl) {
         Variables& v = variables;
+        v.muestraRecibida = true;
         v.Salida = true;
         v.OnGround = false;
         v.Latitud = 40.0;
@@ -51,12 +52,29 @@ protected:
     std::string statusNuevo;
 };
 
-TEST_F(Informes, TheOpeningReportAtTheGateCarriesTheInitialSampleAndRealDistances) {
+TEST_F(Informes, TheOpeningReportWithoutASampleCarriesTheEmptyRecordAndAnEmptyStatus) {
+    // A resumed flight in cruise whose start-up sample failed: nothing may latch on altitude 0.
+    variables.Salida = true;
+    variables.Crucero = "1";
     VueloActivo();
     EXPECT_EQ(consultaUnica("VueloActivo.php"),
               "reservasID=4711&userID=123&latitud=0.0&longitud=0.0&rumbo=0&altitud=0&distanciaOrigen=2438.4204"
-              "&distanciaDestino=2371.7722&VS=0&GS=0&FOB=0&status=Embarque&envio=1");
+              "&distanciaDestino=2371.7722&VS=0&GS=0&FOB=0&status=&envio=1");
+    for (const std::string* flag : {&variables.Embarque, &variables.Descenso, &variables.Aprox, &variables.Aterrizando})
+        EXPECT_EQ(*flag, "0");
+}
+
+TEST_F(Informes, TheOpeningReportAfterASampleAtTheGateSaysEmbarque) {
+    variables.muestraRecibida = true;
+    VueloActivo();
+    EXPECT_NE(consultaUnica("VueloActivo.php").find("&status=Embarque&envio=1"), std::string::npos);
     EXPECT_EQ(variables.Embarque, "1");
+}
+
+TEST_F(Informes, NoPeriodicReportGoesOutBeforeASampleFilledTheRecord) {
+    EXPECT_NO_THROW(ModVueloActivo());
+    EXPECT_TRUE(aerolinea().peticiones("VueloActivoModificar.php").empty());
+    EXPECT_EQ(contenido(kArchivoStatus), statusNuevo);
 }
 
 TEST_F(Informes, TheOpeningReportAbsorbsEveryFailure) {
@@ -64,6 +82,7 @@ TEST_F(Informes, TheOpeningReportAbsorbsEveryFailure) {
     EXPECT_NO_THROW(VueloActivo());
     aerolinea().rechazarConexiones(false);
 
+    variables.muestraRecibida = true;
     variables.aviones_cat_id = "7a";
     EXPECT_NO_THROW(VueloActivo());
     EXPECT_TRUE(aerolinea().peticiones("VueloActivo.php").empty());
@@ -103,6 +122,7 @@ TEST_F(Informes, TheStatusFileIsWrittenOnlyWhenTheReportWentOut) {
 }
 
 TEST_F(Informes, ADistanceFlownThatIsNotANumberReachesTheCallerBeforeAnyEvaluation) {
+    variables.muestraRecibida = true;
     variables.valoresStatus.at(15) = "x";
     EXPECT_THROW(ModVueloActivo(), std::runtime_error);
     EXPECT_TRUE(aerolinea().peticiones("VueloActivoModificar.php").empty());
