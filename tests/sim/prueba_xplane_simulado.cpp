@@ -205,7 +205,8 @@ TEST(XPlaneSimuladoFotogramas, AnUnknownOrMalformedRequestGetsNoReply) {
     const std::vector<std::vector<std::uint8_t>> malas = {
         {'G', 'E', 'T', 'P', 0, 0, 0},                    // GETP must be 6 bytes
         {'G', 'E', 'T', 'D', 0, 2, 3, 'a', 'b', 'c', 9},  // second name runs past the end
-        {'C', 'O', 'N', 'N', 0, 0x51, 0xbf},
+        {'C', 'O', 'N', 'N', 0, 0x51},                    // CONN without the port's second byte
+        {'B', 'E', 'C', 'N', 0, 0x51, 0xbf},
         {'G', 'E'},
     };
     for (const auto& mala : malas) ASSERT_TRUE(crudo.enviar(mala.data(), mala.size()));
