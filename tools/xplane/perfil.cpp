@@ -81,7 +81,6 @@ public:
         perfil_.push_back(std::move(p));
     }
 
-    const PuntoPerfil& ultimo() const { return perfil_.back(); }
     Perfil perfil() const { return perfil_; }
 
 private:
@@ -122,7 +121,7 @@ std::array<std::pair<double, double>, 4> cargaTrasContacto(double cargaMaxima) {
 // between the load at its moment.
 void amortiguar(Perfil& perfil, double contacto, double vsFpm) {
     const auto carga = cargaTrasContacto(cargaMaximaToma(vsFpm));
-    for (const auto& [despues, g] : carga) intercalar(perfil, contacto + despues, [](PuntoPerfil&) {});
+    for (const auto& punto : carga) intercalar(perfil, contacto + punto.first, [](PuntoPerfil&) {});
     for (PuntoPerfil& p : perfil) {
         const double despues = p.segundo - contacto;
         if (despues < -kMismoSegundoS || despues > kFinAmortiguacionS + kMismoSegundoS) continue;
@@ -565,9 +564,9 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
 
 Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
     Constructor c = finalLEVC(vsPrimerContactoFpm, viento);
-    constexpr double t0 = kSegundosHastaToma;
-    constexpr double kSegundoContinua = t0 + 14.0;  // down to 45 kt, at the end of the runway
-    constexpr double kSegundoSegundoContacto = t0 + 4.65;
+    constexpr double kContacto = kSegundosHastaToma;
+    constexpr double kSegundoContinua = kContacto + 14.0;  // down to 45 kt, at the end of the runway
+    constexpr double kSegundoSegundoContacto = kContacto + 4.65;
     // Off the ground and up again, with the altitude and vertical speed of a real bounce.
     const auto aire = [](double alturaPies, double vsFpm, double gsNudos) {
         return [=](PuntoPerfil& p) {
@@ -578,13 +577,13 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
             p.iasNudos = gsNudos + 5.0;
         };
     };
-    c.punto(t0 + 0.3, "", aire(0.0, 360.0, 134.5));
-    c.punto(t0 + 1.3, "", [&](PuntoPerfil& p) {
+    c.punto(kContacto + 0.3, "", aire(0.0, 360.0, 134.5));
+    c.punto(kContacto + 1.3, "", [&](PuntoPerfil& p) {
         aire(kAlturaRebotePies, 0.0, 134.0)(p);
         p.cabeceo = 5.0;
     });
-    c.punto(t0 + 2.3, "", aire(2.2, -96.0, 133.5));
-    c.punto(t0 + 3.0, "", aire(1.35, kVsSegundoContactoFpm, 133.0));
+    c.punto(kContacto + 2.3, "", aire(2.2, -96.0, 133.5));
+    c.punto(kContacto + 3.0, "", aire(1.35, kVsSegundoContactoFpm, 133.0));
     c.punto(kSegundoSegundoContacto, "", [&](PuntoPerfil& p) {
         aire(0.0, kVsSegundoContactoFpm, 132.0)(p);
         p.cabeceo = 4.6;
@@ -616,8 +615,8 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
     Perfil perfil = c.perfil();
     // Along the runway from the first contact to where it slows to 45 kt, in proportion to the time.
     for (PuntoPerfil& p : perfil)
-        if (p.segundo > t0 && p.segundo < kSegundoContinua) {
-            const double f = (p.segundo - t0) / (kSegundoContinua - t0);
+        if (p.segundo > kContacto && p.segundo < kSegundoContinua) {
+            const double f = (p.segundo - kContacto) / (kSegundoContinua - kContacto);
             p.latitud = interpolar(kTomaLEVC.latitud, kFinCarreraLEVC.latitud, f);
             p.longitud = interpolar(kTomaLEVC.longitud, kFinCarreraLEVC.longitud, f);
         }
@@ -625,7 +624,7 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
         p.cabeceo = 0.0;
         p.alabeo = 0.0;
     });
-    amortiguar(perfil, t0, vsPrimerContactoFpm);
+    amortiguar(perfil, kContacto, vsPrimerContactoFpm);
     amortiguar(perfil, kSegundoSegundoContacto, kVsSegundoContactoFpm);
     return perfil;
 }

@@ -59,7 +59,8 @@ struct TomaPerfil {
 std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil);
 
 // The demo flight, LEMD -> LEVC, gate to gate in about 6.5 minutes at time scale 1, through every phase
-// the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm.
+// the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm, 5 deg nose up
+// and banked into the crosswind of kVientoTomaLEVC. Gear up after lift-off, down at 1000 ft.
 constexpr double kVsTomaDemoFpm = -180.0;
 Perfil perfilDemo();
 
@@ -100,7 +101,9 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento = kVientoTo
 // A bounced landing at LEVC: the final of perfilAterrizaje down to a first contact at vsPrimerContactoFpm
 // (30 s), back up to kAlturaRebotePies 1.3 s after it, then a second contact at kVsSegundoContactoFpm
 // (held over the last 1.65 s before it) 4.65 s after the first, and the roll-out: ground speed falls
-// below 30 kt 17.3 s after the first contact. Throws as perfilAterrizaje does.
+// below 30 kt 17.3 s after the first contact. Pitch and bank as in perfilAterrizaje up to the first contact,
+// held through the bounce and level 3 s after the second contact; a load peak at each contact. Throws as
+// perfilAterrizaje does.
 constexpr double kAlturaRebotePies = 3.0;
 constexpr double kVsSegundoContactoFpm = -49.0;
 Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento = kVientoTomaLEVC);

@@ -8,8 +8,9 @@
 #include "xplane/perfil.h"
 
 // The card's windows and thresholds.
-constexpr double kVentanaCargaS = 1.0;           // the peak load is taken over this long after the first contact
-constexpr double kVentanaRebotesS = 10.0;        // a bounce counts when it rises above the height below within this
+constexpr double kVentanaCargaS = 1.0;  // the peak load is taken over this long after the first contact
+constexpr double kVentanaRebotesS =
+    10.0;  // a bounce counts when it rises above the height below within this long after the first contact
 constexpr double kAlturaReboteMinimaPies = 1.0;  // a bounce rises above this
 constexpr double kFinCarreraNudos = 30.0;        // the roll-out ends when the ground speed falls below this
 

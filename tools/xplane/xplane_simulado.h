@@ -26,6 +26,16 @@
 constexpr std::int32_t kVersionInternaXP11 = 115501;  // 11.55r1
 constexpr std::int32_t kVersionInternaXP12 = 120400;  // 12.0.4
 
+// The messages it handles, in arrival order (up to 20 per frame when it emulates frames):
+// - GETD -> RESP and GETP -> POSI, sent to the request's source address;
+// - CONN (header, pad, u16 LE port: 7 bytes) -> CONF (header, pad, u8 the client's record number, in order
+//   of first contact from 0), sent to that port of the same IP address;
+// - DREF (header, pad, then {u8 name length, name, u8 K, K x float32 LE} to the end) sets those datarefs;
+//   one that does not add up is dropped whole; no reply;
+// - POSI (header, pad, aircraft, then lat, lon, alt m as doubles and pitch, roll, heading, gear as float32:
+//   46 bytes; or all float32: 34 bytes) sets the position of aircraft 0 and theta, phi and psi with it;
+//   other aircraft are ignored; no reply.
+// Anything else gets no reply. Silence stops the replies, not the writes.
 class XPlaneSimulado {
 public:
     using Reloj = std::chrono::steady_clock;
