@@ -7,12 +7,13 @@
 
 #include "xplane/perfil.h"
 
-// The card's windows and thresholds.
-constexpr double kVentanaCargaS = 1.0;  // the peak load is taken over this long after the first contact
-constexpr double kVentanaRebotesS =
-    10.0;  // a bounce counts when it rises above the height below within this long after the first contact
-constexpr double kAlturaReboteMinimaPies = 1.0;  // a bounce rises above this
-constexpr double kFinCarreraNudos = 30.0;        // the roll-out ends when the ground speed falls below this
+// The card's windows and thresholds: the peak load is taken over kVentanaCargaS after the first contact; a
+// bounce counts when its height rises above kAlturaReboteMinimaPies within kVentanaRebotesS of the first
+// contact; the roll-out ends when the ground speed falls below kFinCarreraNudos.
+constexpr double kVentanaCargaS = 1.0;
+constexpr double kVentanaRebotesS = 10.0;
+constexpr double kAlturaReboteMinimaPies = 1.0;
+constexpr double kFinCarreraNudos = 30.0;
 
 struct VerdadToma {
     double segundo = 0.0;             // s of profile: the first contact with the ground after being airborne
