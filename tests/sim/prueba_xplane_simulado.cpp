@@ -1,11 +1,17 @@
 // The simulated X-Plane itself: the demo flight seen through the sampler and the phase detector, the
-// touchdown profiles, and the plugin's frame loop.
+// touchdown profiles and their truth, the landing datarefs, the versions, the plugin's other messages and
+// its frame loop, and a landing read at 30 fps the way the landing card reads it.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comun/entorno.h"
@@ -17,6 +23,7 @@
 #include "sim/xpc.h"
 #include "sim/xpdata.h"
 #include "xplane/perfil.h"
+#include "xplane/verdad_toma.h"
 #include "xplane/xplane_simulado.h"
 
 namespace {
@@ -205,7 +212,8 @@ TEST(XPlaneSimuladoFotogramas, AnUnknownOrMalformedRequestGetsNoReply) {
     const std::vector<std::vector<std::uint8_t>> malas = {
         {'G', 'E', 'T', 'P', 0, 0, 0},                    // GETP must be 6 bytes
         {'G', 'E', 'T', 'D', 0, 2, 3, 'a', 'b', 'c', 9},  // second name runs past the end
-        {'C', 'O', 'N', 'N', 0, 0x51, 0xbf},
+        {'C', 'O', 'N', 'N', 0, 0x51},                    // CONN without the port's second byte
+        {'B', 'E', 'C', 'N', 0, 0x51, 0xbf},
         {'G', 'E'},
     };
     for (const auto& mala : malas) ASSERT_TRUE(crudo.enviar(mala.data(), mala.size()));
@@ -215,6 +223,487 @@ TEST(XPlaneSimuladoFotogramas, AnUnknownOrMalformedRequestGetsNoReply) {
     // The reply can arrive before the simulator has counted it.
     ASSERT_TRUE(esperarHasta([&] { return sim.respuestasEnviadas() >= 1; }));
     EXPECT_EQ(sim.respuestasEnviadas(), 1u);
+}
+
+// ---- The landing's truth ----
+
+constexpr double kNudosPorMetroSegundo = 1.94384;
+constexpr double kPiesPorMetro = 3.28084;
+
+// The truth worked out again by brute force: the profile sampled every millisecond.
+VerdadToma verdadMuestreada(const Perfil& perfil) {
+    constexpr double kPasoS = 0.001;
+    VerdadToma v;
+    const double fin = perfil.back().segundo;
+    double t = perfil.front().segundo;
+    for (bool enAire = false; t <= fin && !(enAire && enTierra(puntoEn(perfil, t))); t += kPasoS)
+        enAire = enAire || !enTierra(puntoEn(perfil, t));
+    v.segundo = t;
+    bool rebotando = false, rebota = false, carreraAcabada = false;
+    PuntoPerfil anterior = puntoEn(perfil, t);
+    for (double s = t; s <= fin; s += kPasoS) {
+        const PuntoPerfil p = puntoEn(perfil, s);
+        if (s <= t + kVentanaCargaS) v.cargaMaximaG = std::max(v.cargaMaximaG, p.cargaG);
+        if (!enTierra(p) && !rebotando) rebotando = true, rebota = false;
+        if (rebotando && p.alturaPies > kAlturaReboteMinimaPies && s < t + kVentanaRebotesS) rebota = true;
+        if (rebotando && enTierra(p)) {
+            rebotando = false;
+            if (rebota) {
+                ++v.rebotes;
+                v.vsContactosFpm.push_back(anterior.vsFpm);  // held over the last moments in the air
+            }
+        }
+        if (!carreraAcabada && s > t) {
+            v.carreraMetros += (anterior.gsNudos + p.gsNudos) / 2.0 * kPasoS / kNudosPorMetroSegundo;
+            carreraAcabada = p.gsNudos < kFinCarreraNudos;
+            v.finCarreraSegundo = s;
+        }
+        anterior = p;
+    }
+    return v;
+}
+
+TEST(VerdadToma, AgreesWithTheProfileSampledEveryMillisecond) {
+    const std::vector<std::pair<std::string, Perfil>> perfiles = {
+        {"demo", perfilDemo()},
+        {"aterrizaje -350", perfilAterrizaje(-350.0)},
+        {"aterrizaje -150 con viento de cola", perfilAterrizaje(-150.0, {300.0, 20.0})},
+        {"rebote -400", perfilRebote(-400.0, {160.0, 15.0})},
+    };
+    for (const auto& [nombre, perfil] : perfiles) {
+        const auto verdad = verdadToma(perfil);
+        ASSERT_TRUE(verdad) << nombre;
+        const VerdadToma muestreada = verdadMuestreada(perfil);
+        EXPECT_NEAR(verdad->segundo, muestreada.segundo, 0.002) << nombre;
+        EXPECT_NEAR(verdad->cargaMaximaG, muestreada.cargaMaximaG, 1e-9) << nombre;
+        EXPECT_EQ(verdad->rebotes, muestreada.rebotes) << nombre;
+        EXPECT_EQ(verdad->vsContactosFpm, muestreada.vsContactosFpm) << nombre;
+        EXPECT_NEAR(verdad->finCarreraSegundo, muestreada.finCarreraSegundo, 0.002) << nombre;
+        EXPECT_NEAR(verdad->carreraMetros, muestreada.carreraMetros, 0.001 * verdad->carreraMetros) << nombre;
+    }
+}
+
+TEST(VerdadToma, TheLandingProfilesTouchDownAsAskedWithTheWindSplitAgainstTheHeading) {
+    struct Caso {
+        const char* nombre;
+        Perfil perfil;
+        double vsFpm, cargaG, cara, cruzado;
+        int rebotes;
+    };
+    // 8 kt from 100 on runway 124; 15 kt from 160; 20 kt from 300, nearly behind.
+    const std::vector<Caso> casos = {
+        {"demo", perfilDemo(), kVsTomaDemoFpm, 1.23, 7.308, -3.254, 0},
+        {"aterrizaje", perfilAterrizaje(-350.0), -350.0, 1.40, 7.308, -3.254, 0},
+        {"viento de la derecha", perfilAterrizaje(-250.0, {160.0, 15.0}), -250.0, 1.30, 12.135, 8.817, 0},
+        {"viento de cola", perfilAterrizaje(-150.0, {300.0, 20.0}), -150.0, 1.20, -19.951, 1.395, 0},
+        {"rebote", perfilRebote(-400.0, {160.0, 15.0}), -400.0, 1.45, 12.135, 8.817, 1},
+    };
+    for (const Caso& caso : casos) {
+        const auto verdad = verdadToma(caso.perfil);
+        ASSERT_TRUE(verdad) << caso.nombre;
+        EXPECT_EQ(verdad->segundo, tomaPerfil(caso.perfil)->segundo) << caso.nombre;
+        EXPECT_EQ(verdad->vsFpm, caso.vsFpm) << caso.nombre;
+        EXPECT_NEAR(verdad->cargaMaximaG, caso.cargaG, 1e-9) << caso.nombre;
+        EXPECT_NEAR(verdad->vientoCaraNudos, caso.cara, 0.001) << caso.nombre;
+        EXPECT_NEAR(verdad->vientoCruzadoNudos, caso.cruzado, 0.001) << caso.nombre;
+        EXPECT_EQ(verdad->rebotes, caso.rebotes) << caso.nombre;
+        // A few degrees nose up, a small bank into the crosswind, at approach speeds.
+        EXPECT_GT(verdad->cabeceo, 3.0) << caso.nombre;
+        EXPECT_LT(verdad->cabeceo, 6.0) << caso.nombre;
+        EXPECT_EQ(verdad->alabeo > 0.0, caso.cruzado > 0.0) << caso.nombre;
+        EXPECT_LE(std::abs(verdad->alabeo), 3.0) << caso.nombre;
+        EXPECT_GT(verdad->iasNudos, 120.0) << caso.nombre;
+        EXPECT_GT(verdad->gsNudos, 120.0) << caso.nombre;
+        EXPECT_GT(verdad->carreraMetros, 500.0) << caso.nombre;
+        EXPECT_LT(verdad->carreraMetros, 1000.0) << caso.nombre;
+    }
+    EXPECT_THROW(perfilRebote(10.0), std::invalid_argument);
+    EXPECT_THROW(perfilAterrizaje(-200.0, {100.0, -1.0}), std::invalid_argument);
+}
+
+TEST(VerdadToma, TheBouncedLandingGoesBackAboveOneFootAndTouchesAgainGentlyWithinTenSeconds) {
+    const Perfil perfil = perfilRebote(-400.0);
+    const auto verdad = verdadToma(perfil);
+    ASSERT_TRUE(verdad);
+    EXPECT_EQ(verdad->rebotes, 1);
+    EXPECT_EQ(verdad->vsContactosFpm, std::vector<double>{kVsSegundoContactoFpm});
+    double alturaMaxima = 0.0, segundoContacto = 0.0;
+    for (double s = verdad->segundo + 0.5; s < verdad->segundo + kVentanaRebotesS && segundoContacto == 0.0;
+         s += 0.01) {
+        const PuntoPerfil p = puntoEn(perfil, s);
+        alturaMaxima = std::max(alturaMaxima, p.alturaPies);
+        if (enTierra(p)) segundoContacto = s;
+    }
+    EXPECT_NEAR(alturaMaxima, kAlturaRebotePies, 0.01);
+    EXPECT_GT(segundoContacto, 0.0);
+    // The later contact's rate is held for a while before it, so a reader sees it whole.
+    EXPECT_EQ(puntoEn(perfil, segundoContacto - 1.0).vsFpm, kVsSegundoContactoFpm);
+    // The peak of the first second is the first contact's, not the gentle second one's.
+    EXPECT_DOUBLE_EQ(verdad->cargaMaximaG, cargaMaximaToma(-400.0));
+}
+
+TEST(VerdadToma, CountsOnlyReturnsAboveOneFootWithinTenSecondsAndStopsTheRollOutAtThirtyKnots) {
+    // Keyframes (s, height ft, vs fpm, gs kt).
+    const auto perfil = [](std::vector<std::array<double, 4>> puntos) {
+        Perfil p;
+        for (const auto& [segundo, altura, vs, gs] : puntos) {
+            PuntoPerfil k;
+            k.segundo = segundo;
+            k.alturaPies = altura;
+            k.vsFpm = vs;
+            k.gsNudos = gs;
+            p.push_back(k);
+        }
+        return p;
+    };
+    struct Caso {
+        const char* nombre;
+        Perfil perfil;
+        int rebotes;
+        std::vector<double> vsContactos;
+        double carreraMetros;
+    };
+    const double nudos = 1.0 / kNudosPorMetroSegundo;
+    const std::vector<Caso> casos = {
+        // 60 kt to 0 over 10 s: 30 kt after 5 s, (60 + 30) / 2 * 5 kt s.
+        {"sin rebote", perfil({{0, 50, -300, 60}, {10, 0, -300, 60}, {20, 0, 0, 0}}), 0, {}, 225.0 * nudos},
+        {"rebote de 1 ft justo",
+         perfil({{0, 50, -300, 60}, {10, 0, -300, 60}, {11, 1, 0, 60}, {12, 0, -20, 60}, {22, 0, 0, 0}}),
+         0,
+         {},
+         60.0 * 2 * nudos + 225.0 * nudos},
+        {"dos rebotes",
+         perfil({{0, 50, -300, 60},
+                 {10, 0, -300, 60},
+                 {11, 2, 0, 60},
+                 {12, 0, -90, 60},
+                 {14, 3, 0, 60},
+                 {16, 0, -40, 60},
+                 {26, 0, 0, 0}}),
+         2,
+         {-90, -40},
+         60.0 * 6 * nudos + 225.0 * nudos},
+        // Above 1 ft only from 10.5 s after the first contact on.
+        {"rebote tardío",
+         perfil(
+             {{0, 50, -300, 60}, {10, 0, -300, 60}, {19, 0, 0, 60}, {21, 2, 0, 60}, {22, 0, -60, 60}, {32, 0, 0, 0}}),
+         0,
+         {},
+         60.0 * 12 * nudos + 225.0 * nudos},
+        {"ya por debajo de 30 kt", perfil({{0, 50, -300, 25}, {10, 0, -300, 25}, {20, 0, 0, 0}}), 0, {}, 0.0},
+    };
+    for (const Caso& caso : casos) {
+        const auto verdad = verdadToma(caso.perfil);
+        ASSERT_TRUE(verdad) << caso.nombre;
+        EXPECT_EQ(verdad->rebotes, caso.rebotes) << caso.nombre;
+        EXPECT_EQ(verdad->vsContactosFpm, caso.vsContactos) << caso.nombre;
+        EXPECT_NEAR(verdad->carreraMetros, caso.carreraMetros, 1e-6) << caso.nombre;
+    }
+    EXPECT_FALSE(verdadToma(perfil({{0, 50, 0, 100}, {10, 40, 0, 100}})));
+}
+
+// ---- The landing datarefs, the versions and the plugin's other messages, over UDP ----
+
+const std::vector<std::string> kDatarefsActitud = {
+    "sim/flightmodel/position/theta",        "sim/flightmodel/position/phi",           "sim/flightmodel/forces/g_nrml",
+    "sim/flightmodel/failures/onground_any", "sim/cockpit2/controls/gear_handle_down", "sim/flightmodel/position/y_agl",
+};
+
+TEST(XPlaneSimuladoDatarefs, PitchBankLoadGroundAndGearFollowTheProfileAndThePositionAgrees) {
+    XPlaneSimulado sim;
+    ClienteXPC cliente("127.0.0.1", sim.puerto(), 250ms);
+    struct Caso {
+        const char* nombre;
+        Perfil perfil;
+        double segundo;
+    };
+    const Perfil aterrizaje = perfilAterrizaje(-250.0, {160.0, 15.0});
+    const double toma = tomaPerfil(aterrizaje)->segundo;
+    const std::vector<Caso> casos = {
+        {"final", aterrizaje, toma - 5.0},
+        {"contacto", aterrizaje, toma},
+        {"amortiguadores", aterrizaje, toma + 0.2},
+        {"carrera", aterrizaje, toma + 20.0},
+        {"puerta", perfilDemo(), 0.0},
+        {"crucero", perfilDemo(), 200.0},
+    };
+    for (const Caso& caso : casos) {
+        sim.reproducir(caso.perfil);
+        sim.congelarEn(caso.segundo);
+        const PuntoPerfil p = puntoEn(caso.perfil, caso.segundo);
+        const LecturaXPC lectura = cliente.leerDatarefsYPosicion(kDatarefsActitud);
+        ASSERT_TRUE(lectura.filas && lectura.posicion) << caso.nombre;
+        const FilasDataref& f = *lectura.filas;
+        EXPECT_EQ(f[0], std::vector<float>{static_cast<float>(p.cabeceo)}) << caso.nombre;
+        EXPECT_EQ(f[1], std::vector<float>{static_cast<float>(p.alabeo)}) << caso.nombre;
+        EXPECT_EQ(f[2], std::vector<float>{static_cast<float>(p.cargaG)}) << caso.nombre;
+        EXPECT_EQ(f[3], std::vector<float>{p.alturaPies == 0.0 ? 1.0f : 0.0f}) << caso.nombre;
+        EXPECT_EQ(f[4], std::vector<float>{p.trenAbajo ? 1.0f : 0.0f}) << caso.nombre;
+        EXPECT_EQ(lectura.posicion->cabeceo, f[0][0]) << caso.nombre;
+        EXPECT_EQ(lectura.posicion->alabeo, f[1][0]) << caso.nombre;
+        EXPECT_EQ(lectura.posicion->palancaTren, p.trenAbajo ? 1 : 0) << caso.nombre;
+        EXPECT_EQ(lectura.posicion->tren, p.trenAbajo ? 1.0f : 0.0f) << caso.nombre;
+    }
+    // What the rows above must show, not only agree on.
+    sim.reproducir(aterrizaje);
+    sim.congelarEn(toma + 0.2);
+    EXPECT_EQ(sim.valor("sim/flightmodel/forces/g_nrml"), std::vector<float>{1.30f});
+    EXPECT_EQ(sim.valor("sim/flightmodel/failures/onground_any"), std::vector<float>{1.0f});
+    sim.congelarEn(toma - 0.01);
+    EXPECT_EQ(sim.valor("sim/flightmodel/failures/onground_any"), std::vector<float>{0.0f});
+    EXPECT_GT(sim.valor("sim/flightmodel/position/y_agl").at(0), 0.0f);
+    sim.reproducir(perfilDemo());
+    sim.congelarEn(200.0);
+    EXPECT_EQ(sim.valor("sim/cockpit2/controls/gear_handle_down"), std::vector<float>{0.0f});
+}
+
+TEST(XPlaneSimuladoVersion, ElevenServesKnotsAndTwelveServesTheWindInMetresPerSecond) {
+    XPlaneSimulado sim;
+    ClienteXPC cliente("127.0.0.1", sim.puerto(), 250ms);
+    const std::vector<std::string> nombres = {"sim/version/xplane_internal_version", "sim/weather/wind_speed_kt",
+                                              "sim/weather/wind_direction_degt"};
+    // Parked at the LEMD gate: 8 kt from 250.
+    EXPECT_EQ(sim.version(), 11);
+    EXPECT_EQ(cliente.leerDatarefs(nombres),
+              (FilasDataref{{static_cast<float>(kVersionInternaXP11)}, {8.0f}, {250.0f}}));
+    sim.fijarVersion(12);
+    EXPECT_EQ(cliente.leerDatarefs(nombres), (FilasDataref{{static_cast<float>(kVersionInternaXP12)},
+                                                           {static_cast<float>(8.0 / kNudosPorMetroSegundo)},
+                                                           {250.0f}}));
+    EXPECT_GE(kVersionInternaXP12, 120000);
+    EXPECT_LT(kVersionInternaXP11, 120000);
+    // A playing profile keeps serving its wind in the version's unit, and back to knots on 11.
+    sim.reproducir(perfilAterrizaje(-200.0, {160.0, 15.0}));
+    sim.congelarEn(10.0);
+    EXPECT_EQ(cliente.leerDatarefs({nombres[1]}), (FilasDataref{{static_cast<float>(15.0 / kNudosPorMetroSegundo)}}));
+    sim.fijarVersion(11);
+    EXPECT_EQ(cliente.leerDatarefs({nombres[1]}), (FilasDataref{{15.0f}}));
+    EXPECT_THROW(sim.fijarVersion(10), std::invalid_argument);
+    EXPECT_EQ(sim.version(), 11);
+}
+
+// Little-endian bytes of a value.
+template <typename T>
+void anadir(std::vector<std::uint8_t>& datos, T valor) {
+    std::array<std::uint8_t, sizeof(T)> bytes;
+    std::memcpy(bytes.data(), &valor, sizeof(T));
+    datos.insert(datos.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> dref(const std::vector<std::pair<std::string, std::vector<float>>>& escritos) {
+    std::vector<std::uint8_t> datos{'D', 'R', 'E', 'F', 0};
+    for (const auto& [nombre, valores] : escritos) {
+        datos.push_back(static_cast<std::uint8_t>(nombre.size()));
+        datos.insert(datos.end(), nombre.begin(), nombre.end());
+        datos.push_back(static_cast<std::uint8_t>(valores.size()));
+        for (float v : valores) anadir(datos, v);
+    }
+    return datos;
+}
+
+// The next datagram on the socket within the time limit.
+std::optional<std::vector<std::uint8_t>> recibir(SocketUdp& socket, std::chrono::milliseconds plazo = 2s) {
+    const auto limite = SocketUdp::Reloj::now() + plazo;
+    std::array<std::uint8_t, 4097> buffer;
+    while (socket.esperarDatos(limite))
+        if (const auto n = socket.recibir(buffer.data(), buffer.size()))
+            return std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + *n);
+    return std::nullopt;
+}
+
+class XPlaneSimuladoMensajes : public ::testing::Test {
+protected:
+    void SetUp() override { crudo.conectar(DireccionUdp{{127, 0, 0, 1}, sim.puerto()}); }
+
+    void enviar(const std::vector<std::uint8_t>& datos) { ASSERT_TRUE(crudo.enviar(datos.data(), datos.size())); }
+    // Writes have no reply: a marker written behind them shows they were handled.
+    void esperarMarca(float marca) {
+        enviar(dref({{"sim/test/test_float", {marca}}}));
+        ASSERT_TRUE(esperarHasta([&] { return sim.valor("sim/test/test_float") == std::vector<float>{marca}; }));
+    }
+
+    XPlaneSimulado sim;
+    SocketUdp crudo;
+};
+
+TEST_F(XPlaneSimuladoMensajes, ConnIsConfirmedToTheNewPortOfTheSameAddressWithTheClientsNumber) {
+    SocketUdp nuevo;
+    nuevo.enlazar(DireccionUdp{{127, 0, 0, 1}, 0});
+    ClienteXPC otro("127.0.0.1", sim.puerto(), 250ms);
+    otro.leerPosicion();  // client 0
+    std::vector<std::uint8_t> conn{'C', 'O', 'N', 'N', 0};
+    anadir(conn, nuevo.puertoLocal());
+    ASSERT_EQ(conn.size(), 7u);
+    enviar(conn);
+    EXPECT_EQ(recibir(nuevo), (std::vector<std::uint8_t>{'C', 'O', 'N', 'F', 0, 1}));
+    // Nothing to the old port; later requests are answered to their own source.
+    std::array<std::uint8_t, 64> buffer;
+    EXPECT_FALSE(crudo.recibir(buffer.data(), buffer.size()));
+    enviar(codificarGETP());
+    const auto posi = recibir(crudo);
+    ASSERT_TRUE(posi);
+    EXPECT_TRUE(decodificarPOSI(posi->data(), posi->size()));
+}
+
+TEST_F(XPlaneSimuladoMensajes, DrefWritesSetTheirDatarefsAndAMalformedOneIsDroppedWhole) {
+    enviar(dref({{"sim/cockpit2/switches/landing_lights_on", {1.0f}},
+                 {"sim/aircraft/parts/acf_gear_deploy", {1.0f, 0.5f, 0.25f}}}));
+    esperarMarca(1.0f);
+    ClienteXPC cliente("127.0.0.1", sim.puerto(), 250ms);
+    EXPECT_EQ(cliente.leerDatarefs({"sim/cockpit2/switches/landing_lights_on", "sim/aircraft/parts/acf_gear_deploy"}),
+              (FilasDataref{{1.0f}, {1.0f, 0.5f, 0.25f}}));
+    // The second entry claims two values and carries one: the first entry is not taken either.
+    std::vector<std::uint8_t> malo = dref({{"sim/cockpit2/switches/landing_lights_on", {0.0f}}, {"sim/x", {7.0f}}});
+    malo[malo.size() - 5] = 2;
+    enviar(malo);
+    esperarMarca(2.0f);
+    EXPECT_EQ(sim.valor("sim/cockpit2/switches/landing_lights_on"), std::vector<float>{1.0f});
+    EXPECT_TRUE(sim.valor("sim/x").empty());
+}
+
+TEST_F(XPlaneSimuladoMensajes, PosiWritesMoveTheUsersAircraftInBothLayouts) {
+    ClienteXPC cliente("127.0.0.1", sim.puerto(), 250ms);
+    for (const bool doble : {true, false}) {
+        // Values a float32 holds exactly, so that both layouts carry them whole.
+        const double latitud = doble ? 47.464699123456 : 39.5, longitud = doble ? 8.549167123456 : -0.25;
+        const double altitud = doble ? 3661.123456 : 100.0;
+        std::vector<std::uint8_t> posi{'P', 'O', 'S', 'I', 0, 0};
+        for (const double v : {latitud, longitud, altitud})
+            doble ? anadir(posi, v) : anadir(posi, static_cast<float>(v));
+        for (const float v : {2.5f, -1.25f, 87.5f, 0.5f}) anadir(posi, v);
+        ASSERT_EQ(posi.size(), doble ? 46u : 34u);
+        enviar(posi);
+        // Another aircraft's position is not the user's.
+        std::vector<std::uint8_t> otroAvion = posi;
+        otroAvion[5] = 1;
+        otroAvion[6] ^= 0xff;
+        enviar(otroAvion);
+        esperarMarca(doble ? 3.0f : 4.0f);
+        const PosicionXPC p = cliente.leerPosicion();
+        EXPECT_EQ(p.latitud, latitud);
+        EXPECT_EQ(p.longitud, longitud);
+        EXPECT_EQ(p.altitud, altitud);
+        EXPECT_EQ(p.cabeceo, 2.5f);
+        EXPECT_EQ(p.alabeo, -1.25f);
+        EXPECT_EQ(p.rumbo, 87.5f);
+        EXPECT_EQ(p.tren, 0.5f);
+        EXPECT_EQ(cliente.leerDatarefs({"sim/flightmodel/position/theta", "sim/flightmodel/position/phi",
+                                        "sim/flightmodel/position/psi"}),
+                  (FilasDataref{{2.5f}, {-1.25f}, {87.5f}}));
+    }
+}
+
+TEST(XPlaneSimuladoClientes, CountsEachSourceAddressOnceHoweverManyRequestsItSends) {
+    XPlaneSimulado sim;
+    EXPECT_EQ(sim.clientesDistintos(), 0u);
+    ClienteXPC uno("127.0.0.1", sim.puerto(), 250ms);
+    for (int i = 0; i < 5; ++i) uno.leerDatarefsYPosicion({"sim/test/test_float"});
+    EXPECT_EQ(sim.clientesDistintos(), 1u);
+    ClienteXPC dos("127.0.0.1", sim.puerto(), 250ms);
+    dos.leerPosicion();
+    uno.leerPosicion();
+    EXPECT_EQ(sim.clientesDistintos(), 2u);
+    // A reader that opens a socket for every request costs the plugin a record each time.
+    for (int i = 0; i < 3; ++i) ClienteXPC("127.0.0.1", sim.puerto(), 250ms).leerPosicion();
+    EXPECT_EQ(sim.clientesDistintos(), 5u);
+}
+
+// ---- A landing read at 30 fps, one GETD per reading, as the landing card reads it ----
+
+// The datarefs of one reading of the card, in this order.
+const std::vector<std::string> kDatarefsTarjeta = {
+    "sim/flightmodel/position/y_agl",
+    "sim/flightmodel/position/vh_ind_fpm",
+    "sim/flightmodel/failures/onground_any",
+    "sim/flightmodel/forces/g_nrml",
+    "sim/flightmodel/position/theta",
+    "sim/flightmodel/position/phi",
+    "sim/flightmodel/position/indicated_airspeed",
+    "sim/flightmodel/position/groundspeed",
+    "sim/flightmodel/position/psi",
+    "sim/weather/wind_direction_degt",
+    "sim/weather/wind_speed_kt",
+    "sim/cockpit2/controls/gear_handle_down",
+};
+enum Columna { kAgl, kVs, kSuelo, kCarga, kCabeceo, kAlabeo, kIas, kGs, kRumbo, kVientoDir, kVientoVel };
+
+struct Lectura {
+    SocketUdp::Reloj::time_point cuando;
+    std::vector<float> v;  // one value per dataref of kDatarefsTarjeta
+};
+
+TEST(LecturaA30Fps, AReaderOfOneGetdPerFrameMeetsTheCardsTolerancesOnABouncedLanding) {
+    XPlaneSimulado sim;
+    sim.fijarFps(30);
+    sim.fijarVersion(12);
+    const Perfil perfil = perfilRebote(-400.0, {160.0, 15.0});
+    const VerdadToma verdad = *verdadToma(perfil);
+    ClienteXPC cliente("127.0.0.1", sim.puerto(), 250ms);
+    const bool metrosPorSegundo =
+        cliente.leerDatarefs({"sim/version/xplane_internal_version"}).at(0).at(0) >= 120000.0f;
+
+    // From half a second before the contact until 10 s after it and below 30 kt.
+    sim.reproducir(perfil, 1.0, verdad.segundo - 0.5);
+    std::vector<Lectura> lecturas;
+    std::optional<std::size_t> contacto, finCarrera;
+    const auto limite = SocketUdp::Reloj::now() + 30s;
+    while (SocketUdp::Reloj::now() < limite) {
+        FilasDataref filas = cliente.leerDatarefs(kDatarefsTarjeta);
+        Lectura lectura{SocketUdp::Reloj::now(), {}};
+        for (const FilaDataref& fila : filas) lectura.v.push_back(fila.at(0));
+        lecturas.push_back(lectura);
+        const std::size_t i = lecturas.size() - 1;
+        if (!contacto && lectura.v[kSuelo] == 1.0f) contacto = i;
+        if (contacto && !finCarrera && lectura.v[kGs] * kNudosPorMetroSegundo < kFinCarreraNudos) finCarrera = i;
+        if (finCarrera && lectura.cuando - lecturas[*contacto].cuando >= 10s) break;
+    }
+    ASSERT_TRUE(contacto && finCarrera && *contacto > 0);
+    const auto segundos = [&](std::size_t i) {
+        return std::chrono::duration<double>(lecturas[i].cuando - lecturas[*contacto].cuando).count();
+    };
+
+    const Lectura& toma = lecturas[*contacto];
+    double cargaMaxima = 0.0, carrera = 0.0, huecoMaximo = 0.0;
+    int rebotes = 0;
+    bool enRebote = false;
+    std::vector<double> vsContactos;
+    for (std::size_t i = *contacto; i < lecturas.size(); ++i) {
+        const std::vector<float>& v = lecturas[i].v;
+        if (segundos(i) <= kVentanaCargaS) cargaMaxima = std::max<double>(cargaMaxima, v[kCarga]);
+        if (!enRebote && v[kSuelo] == 0.0f && v[kAgl] * kPiesPorMetro > kAlturaReboteMinimaPies &&
+            segundos(i) < kVentanaRebotesS) {
+            enRebote = true;
+            ++rebotes;
+        }
+        if (enRebote && v[kSuelo] == 1.0f) {
+            enRebote = false;
+            vsContactos.push_back(lecturas[i - 1].v[kVs]);  // the last reading in the air
+        }
+        if (i > *contacto && i <= *finCarrera) {
+            carrera += (lecturas[i - 1].v[kGs] + v[kGs]) / 2.0 * (segundos(i) - segundos(i - 1));
+            huecoMaximo = std::max(huecoMaximo, segundos(i) - segundos(i - 1));
+        }
+    }
+    const double vientoNudos = toma.v[kVientoVel] * (metrosPorSegundo ? kNudosPorMetroSegundo : 1.0);
+    const ComponentesViento viento = componentesViento(toma.v[kVientoDir], vientoNudos, toma.v[kRumbo]);
+
+    const double frecuencia = static_cast<double>(*finCarrera - *contacto) / segundos(*finCarrera);
+    SCOPED_TRACE("lecturas por segundo " + std::to_string(frecuencia) + ", hueco máximo " +
+                 std::to_string(huecoMaximo) + " s");
+    EXPECT_EQ(lecturas[*contacto - 1].v[kVs], verdad.vsFpm);
+    EXPECT_NEAR(cargaMaxima, verdad.cargaMaximaG, 0.02);
+    EXPECT_NEAR(toma.v[kCabeceo], verdad.cabeceo, 0.2);
+    EXPECT_NEAR(toma.v[kAlabeo], verdad.alabeo, 0.2);
+    EXPECT_NEAR(carrera, verdad.carreraMetros, 0.05 * verdad.carreraMetros);
+    EXPECT_NEAR(viento.cara, verdad.vientoCaraNudos, 1.0);
+    EXPECT_NEAR(viento.cruzado, verdad.vientoCruzadoNudos, 1.0);
+    EXPECT_EQ(rebotes, verdad.rebotes);
+    EXPECT_EQ(vsContactos, verdad.vsContactosFpm);
+    EXPECT_NEAR(toma.v[kIas], verdad.iasNudos, 1.0);
+    EXPECT_NEAR(toma.v[kGs] * kNudosPorMetroSegundo, verdad.gsNudos, 1.0);
+    // Paced by the frames: about 30 readings a second, never many at once.
+    EXPECT_GT(frecuencia, 20.0);
+    EXPECT_LT(frecuencia, 31.0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "xplane/perfil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "flight/distancias.h"
 
@@ -36,6 +38,7 @@ constexpr Lugar kFinCarreraLEVC{39.4905, -0.4840};
 constexpr Lugar kPuertaLEVC{39.4885, -0.4800};
 constexpr double kRumboPistaLEMD = 140.0;
 constexpr double kRumboPistaLEVC = 124.0;
+constexpr double kRadianesPorGrado = 3.14159265358979323846 / 180.0;
 
 // Fuel flow of one engine, kg/s.
 constexpr double kFlujoRalentiKgS = 0.10;
@@ -84,6 +87,55 @@ private:
     Perfil perfil_;
 };
 
+// Two keyframes closer than this are the same one.
+constexpr double kMismoSegundoS = 1e-9;
+
+// The keyframe at `segundo`, added holding the profile's state there when there is none (so that nothing
+// the profile already flew changes, and without a phase label), with `cambios` applied to it.
+template <typename Cambios>
+void intercalar(Perfil& perfil, double segundo, Cambios&& cambios) {
+    const auto donde = std::lower_bound(perfil.begin(), perfil.end(), segundo,
+                                        [](const PuntoPerfil& p, double s) { return p.segundo < s; });
+    if (donde != perfil.end() && donde->segundo - segundo < kMismoSegundoS) {
+        cambios(*donde);
+        return;
+    }
+    if (donde != perfil.begin() && segundo - (donde - 1)->segundo < kMismoSegundoS) {
+        cambios(*(donde - 1));
+        return;
+    }
+    PuntoPerfil p = puntoEn(perfil, segundo);
+    p.segundo = segundo;
+    p.fase.clear();
+    cambios(p);
+    perfil.insert(donde, std::move(p));
+}
+
+// The normal load around a contact at `contacto` (see cargaMaximaToma): s after the contact, g.
+constexpr double kFinAmortiguacionS = 0.5;
+std::array<std::pair<double, double>, 4> cargaTrasContacto(double cargaMaxima) {
+    return {{{0.0, 1.0}, {0.1, cargaMaxima}, {0.3, cargaMaxima}, {kFinAmortiguacionS, 1.0}}};
+}
+
+// Gives the profile that load around the contact: keyframes where it changes slope, and every keyframe in
+// between the load at its moment.
+void amortiguar(Perfil& perfil, double contacto, double vsFpm) {
+    const auto carga = cargaTrasContacto(cargaMaximaToma(vsFpm));
+    for (const auto& punto : carga) intercalar(perfil, contacto + punto.first, [](PuntoPerfil&) {});
+    for (PuntoPerfil& p : perfil) {
+        const double despues = p.segundo - contacto;
+        if (despues < -kMismoSegundoS || despues > kFinAmortiguacionS + kMismoSegundoS) continue;
+        p.cargaG = 1.0;
+        for (std::size_t i = 1; i < carga.size(); ++i)
+            if (despues <= carga[i].first + kMismoSegundoS) {
+                const double f =
+                    std::clamp((despues - carga[i - 1].first) / (carga[i].first - carga[i - 1].first), 0.0, 1.0);
+                p.cargaG = interpolar(carga[i - 1].second, carga[i].second, f);
+                break;
+            }
+    }
+}
+
 }  // namespace
 
 void comprobarPerfil(const Perfil& perfil) {
@@ -124,6 +176,9 @@ PuntoPerfil puntoEn(const Perfil& perfil, double segundo) {
     p.iasNudos = interpolar(a.iasNudos, b.iasNudos, f);
     p.mach = interpolar(a.mach, b.mach, f);
     p.rumbo = interpolarAngulo(a.rumbo, b.rumbo, f);
+    p.cabeceo = interpolar(a.cabeceo, b.cabeceo, f);
+    p.alabeo = interpolar(a.alabeo, b.alabeo, f);
+    p.cargaG = interpolar(a.cargaG, b.cargaG, f);
     p.vientoDireccion = interpolarAngulo(a.vientoDireccion, b.vientoDireccion, f);
     p.vientoNudos = interpolar(a.vientoNudos, b.vientoNudos, f);
     p.combustibleKg = interpolar(a.combustibleKg, b.combustibleKg, f);
@@ -146,6 +201,23 @@ std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil) {
         if (perfil[i].alturaPies == 0.0 && perfil[i - 1].alturaPies > 0.0)
             return TomaPerfil{perfil[i].segundo, perfil[i].vsFpm};
     return std::nullopt;
+}
+
+ComponentesViento componentesViento(double direccion, double nudos, double rumbo) {
+    const double a = (direccion - rumbo) * kRadianesPorGrado;
+    return {nudos * std::cos(a), nudos * std::sin(a)};
+}
+
+double cargaMaximaToma(double vsFpm) {
+    constexpr double kCargaMinimaG = 1.05;
+    constexpr double kGPorFpm = 0.1 / 100.0;
+    return kCargaMinimaG + std::abs(vsFpm) * kGPorFpm;
+}
+
+double alabeoContraViento(double cruzadoNudos) {
+    constexpr double kGradosPorNudo = 0.25;
+    constexpr double kAlabeoMaximoGrados = 3.0;
+    return std::clamp(cruzadoNudos * kGradosPorNudo, -kAlabeoMaximoGrados, kAlabeoMaximoGrados);
 }
 
 Perfil perfilDemo() {
@@ -227,6 +299,8 @@ Perfil perfilDemo() {
         p.altitudPies = kElevacionLEMDPies + 100.0;
         enRuta(p, 0.002);
         p.vsFpm = 1800.0;
+        p.cabeceo = 12.0;
+        p.trenAbajo = false;
         p.gsNudos = 155.0;
         p.iasNudos = 155.0;
     });
@@ -242,6 +316,7 @@ Perfil perfilDemo() {
     c.punto(150, "", [](PuntoPerfil& p) {
         p.altitudPies = 10000.0;
         enRuta(p, 0.12);
+        p.cabeceo = 8.0;
         p.gsNudos = 290.0;
         p.iasNudos = 250.0;
         p.mach = 0.45;
@@ -254,6 +329,7 @@ Perfil perfilDemo() {
         p.altitudPies = 23500.0;
         enRuta(p, 0.33);
         p.vsFpm = 1500.0;
+        p.cabeceo = 6.0;
         p.gsNudos = 415.0;
         p.iasNudos = 290.0;
         p.mach = 0.70;
@@ -266,6 +342,7 @@ Perfil perfilDemo() {
         p.altitudPies = 24000.0;
         enRuta(p, 0.36);
         p.vsFpm = 0.0;
+        p.cabeceo = 2.5;
         p.gsNudos = 440.0;
         p.iasNudos = 285.0;
         p.mach = 0.74;
@@ -281,6 +358,7 @@ Perfil perfilDemo() {
         p.altitudPies = 23600.0;
         enRuta(p, 0.575);
         p.vsFpm = -2200.0;
+        p.cabeceo = -1.0;
         p.mach = 0.72;
         motores(p, kFlujoDescensoKgS, kFlujoDescensoKgS);
     });
@@ -299,6 +377,7 @@ Perfil perfilDemo() {
         p.altitudPies = 8000.0;
         enRuta(p, 0.87);
         p.vsFpm = -1500.0;
+        p.cabeceo = 0.5;
         p.lucesAterrizaje = true;
     });
     // Final: below 1000 ft, then the last 10 s before contact at the touchdown's vertical speed.
@@ -306,6 +385,8 @@ Perfil perfilDemo() {
         p.altitudPies = 1000.0;
         enRuta(p, 0.975);
         p.vsFpm = -800.0;
+        p.cabeceo = 2.5;
+        p.trenAbajo = true;
         p.gsNudos = 140.0;
         p.iasNudos = 145.0;
         p.mach = 0.22;
@@ -319,6 +400,8 @@ Perfil perfilDemo() {
         p.altitudPies = kElevacionLEVCPies + 150.0;
         enRuta(p, 0.99);
         p.vsFpm = -750.0;
+        p.cabeceo = 3.0;
+        p.alabeo = alabeoContraViento(componentesViento(p.vientoDireccion, p.vientoNudos, p.rumbo).cruzado);
     });
     c.punto(308, "", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies + 30.0;
@@ -326,14 +409,18 @@ Perfil perfilDemo() {
         p.vsFpm = kVsTomaDemoFpm;
         p.gsNudos = 137.0;
         p.iasNudos = 140.0;
+        p.cabeceo = 3.5;
     });
-    c.punto(318, "Aterrizado", [](PuntoPerfil& p) {
+    // Pitch and bank change slowly through the contact.
+    constexpr double kSegundoTomaDemo = 318.0;
+    c.punto(kSegundoTomaDemo, "Aterrizado", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
         p.alturaPies = 0.0;
         p.gsNudos = 135.0;
         p.iasNudos = 137.0;
         p.combustibleKg = 4310.0;
+        p.cabeceo = 5.0;
     });
     // Roll-out, taxi in with the lights off, stop at the gate and engines off.
     c.punto(318.5, "", [](PuntoPerfil& p) {
@@ -341,12 +428,15 @@ Perfil perfilDemo() {
         p.gsNudos = 133.0;
         p.iasNudos = 135.0;
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+        p.cabeceo = 4.8;
     });
     // Through 50 kt in a blink: at exactly 50 kt the tracker would show neither landed nor taxiing.
     c.punto(330.9, "", [](PuntoPerfil& p) {
         p.gsNudos = 52.0;
         p.iasNudos = 52.0;
         p.mach = 0.08;
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
     });
     c.punto(331, "Rodando a puerta", [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
@@ -377,12 +467,26 @@ Perfil perfilDemo() {
         p.combustibleKg = 4290.0;
     });
     c.punto(385, "", [](PuntoPerfil&) {});
-    return c.perfil();
+
+    Perfil perfil = c.perfil();
+    // The nose is down again 3 s after the touchdown, with the wings level.
+    intercalar(perfil, kSegundoTomaDemo + 3.0, [](PuntoPerfil& p) {
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
+    });
+    amortiguar(perfil, kSegundoTomaDemo, kVsTomaDemoFpm);
+    return perfil;
 }
 
-Perfil perfilAterrizaje(double vsTomaFpm) {
+namespace {
+
+constexpr double kSegundosHastaToma = 30.0;
+
+// The final of the landing profiles at LEVC, down to a contact at vsTomaFpm at kSegundosHastaToma.
+Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
     if (vsTomaFpm > 0.0) throw std::invalid_argument("una toma necesita una velocidad vertical de 0 o menos");
-    constexpr double kSegundosHastaToma = 30.0;
+    if (!(viento.nudos >= 0.0) || !std::isfinite(viento.nudos) || !std::isfinite(viento.direccion))
+        throw std::invalid_argument("viento no válido");
     constexpr double kSegundosVsFija = 10.0;
     constexpr double kSegundosPorMinuto = 60.0;
     const double alturaVsFijaPies = -vsTomaFpm * kSegundosVsFija / kSegundosPorMinuto;
@@ -396,37 +500,53 @@ Perfil perfilAterrizaje(double vsTomaFpm) {
     finalPunto.iasNudos = 145.0;
     finalPunto.mach = 0.22;
     finalPunto.rumbo = kRumboPistaLEVC;
-    finalPunto.vientoDireccion = 100.0;
-    finalPunto.vientoNudos = 8.0;
+    finalPunto.cabeceo = 2.5;
+    finalPunto.vientoDireccion = viento.direccion;
+    finalPunto.vientoNudos = viento.nudos;
     finalPunto.combustibleKg = 4330.0;
     motores(finalPunto, kFlujoAproximacionKgS, kFlujoAproximacionKgS);
     finalPunto.lucesAterrizaje = true;
     finalPunto.qnhPulgadas = 29.95;
     Constructor c(finalPunto);
 
+    const double alabeo =
+        alabeoContraViento(componentesViento(viento.direccion, viento.nudos, kRumboPistaLEVC).cruzado);
     c.punto(kSegundosHastaToma - kSegundosVsFija, "", [&](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies + alturaVsFijaPies;
         enRuta(p, 0.997);
         p.vsFpm = vsTomaFpm;
         p.gsNudos = 137.0;
         p.iasNudos = 140.0;
+        p.cabeceo = 3.0;
+        p.alabeo = alabeo;
     });
     c.punto(kSegundosHastaToma, "Aterrizado", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
         p.alturaPies = 0.0;
         p.gsNudos = 135.0;
+        p.cabeceo = 4.5;
     });
+    return c;
+}
+
+}  // namespace
+
+Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
+    Constructor c = finalLEVC(vsTomaFpm, viento);
     c.punto(kSegundosHastaToma + 0.5, "", [](PuntoPerfil& p) {
         p.vsFpm = 0.0;
         p.gsNudos = 133.0;
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+        p.cabeceo = 4.3;
     });
     c.punto(kSegundosHastaToma + 13.0, "Rodando a puerta", [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
         p.gsNudos = 45.0;
         p.iasNudos = 45.0;
         p.mach = 0.07;
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
     });
     c.punto(kSegundosHastaToma + 25.0, "", [](PuntoPerfil& p) {
         p.gsNudos = 0.0;
@@ -436,5 +556,75 @@ Perfil perfilAterrizaje(double vsTomaFpm) {
     });
     c.punto(kSegundosHastaToma + 28.0, "Desembarque", [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
     c.punto(kSegundosHastaToma + 40.0, "", [](PuntoPerfil&) {});
-    return c.perfil();
+
+    Perfil perfil = c.perfil();
+    amortiguar(perfil, kSegundosHastaToma, vsTomaFpm);
+    return perfil;
+}
+
+Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
+    Constructor c = finalLEVC(vsPrimerContactoFpm, viento);
+    constexpr double kContacto = kSegundosHastaToma;
+    constexpr double kSegundoContinua = kContacto + 14.0;  // down to 45 kt, at the end of the runway
+    constexpr double kSegundoSegundoContacto = kContacto + 4.65;
+    // Off the ground and up again, with the altitude and vertical speed of a real bounce.
+    const auto aire = [](double alturaPies, double vsFpm, double gsNudos) {
+        return [=](PuntoPerfil& p) {
+            p.alturaPies = alturaPies;
+            p.altitudPies = kElevacionLEVCPies + alturaPies;
+            p.vsFpm = vsFpm;
+            p.gsNudos = gsNudos;
+            p.iasNudos = gsNudos + 5.0;
+        };
+    };
+    c.punto(kContacto + 0.3, "", aire(0.0, 360.0, 134.5));
+    c.punto(kContacto + 1.3, "", [&](PuntoPerfil& p) {
+        aire(kAlturaRebotePies, 0.0, 134.0)(p);
+        p.cabeceo = 5.0;
+    });
+    c.punto(kContacto + 2.3, "", aire(2.2, -96.0, 133.5));
+    c.punto(kContacto + 3.0, "", aire(1.35, kVsSegundoContactoFpm, 133.0));
+    c.punto(kSegundoSegundoContacto, "", [&](PuntoPerfil& p) {
+        aire(0.0, kVsSegundoContactoFpm, 132.0)(p);
+        p.cabeceo = 4.6;
+    });
+    c.punto(kSegundoSegundoContacto + 0.5, "", [](PuntoPerfil& p) {
+        p.vsFpm = 0.0;
+        p.gsNudos = 130.0;
+        p.iasNudos = 134.0;
+        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+        p.cabeceo = 4.4;
+    });
+    c.punto(kSegundoContinua, "Rodando a puerta", [](PuntoPerfil& p) {
+        en(p, kFinCarreraLEVC);
+        p.gsNudos = 45.0;
+        p.iasNudos = 45.0;
+        p.mach = 0.07;
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
+    });
+    c.punto(kSegundoContinua + 10.0, "", [](PuntoPerfil& p) {
+        p.gsNudos = 0.0;
+        p.iasNudos = 0.0;
+        p.mach = 0.0;
+        p.lucesAterrizaje = false;
+    });
+    c.punto(kSegundoContinua + 13.0, "Desembarque", [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
+    c.punto(kSegundoContinua + 25.0, "", [](PuntoPerfil&) {});
+
+    Perfil perfil = c.perfil();
+    // Along the runway from the first contact to where it slows to 45 kt, in proportion to the time.
+    for (PuntoPerfil& p : perfil)
+        if (p.segundo > kContacto && p.segundo < kSegundoContinua) {
+            const double f = (p.segundo - kContacto) / (kSegundoContinua - kContacto);
+            p.latitud = interpolar(kTomaLEVC.latitud, kFinCarreraLEVC.latitud, f);
+            p.longitud = interpolar(kTomaLEVC.longitud, kFinCarreraLEVC.longitud, f);
+        }
+    intercalar(perfil, kSegundoSegundoContacto + 3.0, [](PuntoPerfil& p) {
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
+    });
+    amortiguar(perfil, kContacto, vsPrimerContactoFpm);
+    amortiguar(perfil, kSegundoSegundoContacto, kVsSegundoContactoFpm);
+    return perfil;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Flight profiles for the simulated X-Plane: keyframes of the aircraft's state in pilot's units,
-// interpolated linearly in time, and the demo flight LEMD -> LEVC gate to gate.
+// interpolated linearly in time; the demo flight LEMD -> LEVC gate to gate and short landings at LEVC.
 
 #include <array>
 #include <optional>
@@ -20,16 +20,23 @@ struct PuntoPerfil {
     double iasNudos = 0.0;     // indicated airspeed, kt
     double mach = 0.0;
     double rumbo = 0.0;            // true heading, deg
+    double cabeceo = 0.0;          // pitch, deg, nose up positive
+    double alabeo = 0.0;           // bank, deg, right wing down positive
+    double cargaG = 1.0;           // normal load, g; 1.0 in level flight and at rest
     double vientoDireccion = 0.0;  // deg true
     double vientoNudos = 0.0;      // kt
     double combustibleKg = 0.0;
     std::array<double, 4> flujoKgS{};  // fuel flow of engines 1 to 4, kg/s
     bool lucesAterrizaje = false;      // a switch: holds the earlier keyframe's value until the next keyframe
+    bool trenAbajo = true;             // the gear handle, a switch like the lights
     double qnhPulgadas = 29.92;        // sea-level pressure, inHg
 };
 
 // Keyframes in increasing time order.
 using Perfil = std::vector<PuntoPerfil>;
+
+// On the ground exactly when the height above ground is 0 (X-Plane's onground_any).
+inline bool enTierra(const PuntoPerfil& p) { return p.alturaPies == 0.0; }
 
 // The state at `segundo`: numbers interpolated linearly (headings and wind directions the short way round),
 // switches and the phase label from the keyframe at or before it; before the first keyframe the first,
@@ -52,11 +59,51 @@ struct TomaPerfil {
 std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil);
 
 // The demo flight, LEMD -> LEVC, gate to gate in about 6.5 minutes at time scale 1, through every phase
-// the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm.
+// the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm, 5 deg nose up
+// and banked into the crosswind of kVientoTomaLEVC. Gear up after lift-off, down at 1000 ft.
 constexpr double kVsTomaDemoFpm = -180.0;
 Perfil perfilDemo();
 
+// A constant wind: where it comes from (deg true) and its speed (kt).
+struct VientoPerfil {
+    double direccion;
+    double nudos;
+};
+// The wind of the demo's landing at LEVC: 8 kt from 100 deg on runway heading 124, so about 7.3 kt of
+// headwind and 3.3 kt of crosswind from the left.
+constexpr VientoPerfil kVientoTomaLEVC{100.0, 8.0};
+
+// A wind against a heading: headwind (kt, negative a tailwind) and crosswind (kt, positive from the right),
+// with a = direction - heading: V cos a and V sin a.
+struct ComponentesViento {
+    double cara;
+    double cruzado;
+};
+ComponentesViento componentesViento(double direccion, double nudos, double rumbo);
+
+// The normal load peak (g) of a contact at vsFpm: 1.05 plus 0.1 g for every 100 fpm of descent. Around
+// every contact of the profiles the load is 1 g at the contact, climbs to this peak in 0.1 s as the struts
+// compress, holds it 0.2 s (several frames of a reader) and is back at 1 g 0.5 s after the contact.
+double cargaMaximaToma(double vsFpm);
+// The bank (deg) the landing profiles hold into a crosswind (kt, positive from the right) through the
+// contact: a quarter of a degree per knot, at most 3 deg either way.
+double alabeoContraViento(double cruzadoNudos);
+
 // A short landing at LEVC for touchdown tests: 30 s of final from 900 ft (below 1000 ft, so "Aterrizando"),
 // the last 10 s before contact at vsTomaFpm exactly, then the roll-out, a stop and engines off (70 s in all).
-// Throws std::invalid_argument for a positive vsTomaFpm.
-Perfil perfilAterrizaje(double vsTomaFpm);
+// The wind is constant throughout; pitch rises from 3 to 4.5 deg over the last 10 s, the bank into the
+// crosswind (alabeoContraViento) builds up over the final and is held until 0.5 s after contact, then the
+// nose comes down and the wings level by 45 kt, 13 s after contact; the gear is down. Ground speed falls
+// below 30 kt 17 s after contact.
+// Throws std::invalid_argument for a positive vsTomaFpm or a negative or non-finite wind.
+Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento = kVientoTomaLEVC);
+
+// A bounced landing at LEVC: the final of perfilAterrizaje down to a first contact at vsPrimerContactoFpm
+// (30 s), back up to kAlturaRebotePies 1.3 s after it, then a second contact at kVsSegundoContactoFpm
+// (held over the last 1.65 s before it) 4.65 s after the first, and the roll-out: ground speed falls
+// below 30 kt 17.3 s after the first contact. Pitch and bank as in perfilAterrizaje up to the first contact,
+// held through the bounce and level 3 s after the second contact; a load peak at each contact. Throws as
+// perfilAterrizaje does.
+constexpr double kAlturaRebotePies = 3.0;
+constexpr double kVsSegundoContactoFpm = -49.0;
+Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento = kVientoTomaLEVC);

@@ -1,5 +1,5 @@
-// xplane-simulado: a simulated X-Plane with the X-Plane Connect plugin that flies the demo flight, for the
-// demo and for trying the tracker without a simulator.
+// xplane-simulado: a simulated X-Plane with the X-Plane Connect plugin that flies the demo flight or a short
+// landing, for the demo and for trying the tracker without a simulator.
 
 #include <chrono>
 #include <csignal>
@@ -19,25 +19,36 @@ constexpr std::chrono::milliseconds kVistazoMs{100};
 constexpr std::chrono::seconds kInformeS{5};
 constexpr double kEscalaMaxima = 1000.0;
 constexpr double kFpsMaximos = 1000.0;
+constexpr double kVsMaximaFpm = 5000.0;
 
 volatile std::sig_atomic_t terminar = 0;
 
 void alTerminar(int) { terminar = 1; }
+
+enum class TipoPerfil { Demo, Aterrizaje, Rebote };
 
 struct Opciones {
     std::uint16_t puerto = 49009;
     double escala = 1.0;
     double fps = 0.0;
     bool posiAntiguo = false;
+    int version = 12;
+    TipoPerfil perfil = TipoPerfil::Demo;
+    double vsTomaFpm = kVsTomaDemoFpm;
 };
 
 void uso(std::ostream& salida) {
-    salida << "Uso: xplane-simulado [--puerto N] [--escala X] [--fps N] [--perfil demo] [--posi-antiguo]\n"
-              "  --puerto N      puerto UDP en 127.0.0.1 (49009 por defecto; 0 = uno libre)\n"
-              "  --escala X      escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido)\n"
-              "  --fps N         contesta como el plugin, una vez por fotograma a N fps (0 = al momento)\n"
-              "  --perfil demo   el vuelo de demostración LEMD-LEVC, de puerta a puerta (el único perfil)\n"
-              "  --posi-antiguo  POSI de 34 bytes, como los plugins hasta 1.3-rc5\n";
+    salida << "Uso: xplane-simulado [--puerto N] [--escala X] [--fps N] [--version 11|12]\n"
+              "                     [--perfil demo|aterrizaje|rebote] [--vs N] [--posi-antiguo]\n"
+              "  --puerto N       puerto UDP en 127.0.0.1 (49009 por defecto; 0 = uno libre)\n"
+              "  --escala X       escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido)\n"
+              "  --fps N          contesta como el plugin, una vez por fotograma a N fps (0 = al momento)\n"
+              "  --version 11|12  el X-Plane que dice ser (12 por defecto: viento en m/s)\n"
+              "  --perfil demo    el vuelo de demostración LEMD-LEVC, de puerta a puerta (por defecto)\n"
+              "  --perfil aterrizaje  30 s de final, toma en LEVC, carrera y parada (70 s)\n"
+              "  --perfil rebote  la misma final, con un rebote de 3 ft y un segundo contacto a -49 fpm\n"
+              "  --vs N           velocidad vertical de la toma de aterrizaje o rebote, fpm (-180 por defecto)\n"
+              "  --posi-antiguo   POSI de 34 bytes, como los plugins hasta 1.3-rc5\n";
 }
 
 // Throws std::invalid_argument with a line for the user.
@@ -62,8 +73,22 @@ Opciones leerOpciones(int argc, char** argv) {
             } else if (opcion == "--fps") {
                 opciones.fps = leerReal(valor);
                 if (!(opciones.fps >= 0.0 && opciones.fps <= kFpsMaximos)) throw std::out_of_range("fps");
+            } else if (opcion == "--version") {
+                const std::int64_t version = leerEntero(valor);
+                if (version != 11 && version != 12) throw std::out_of_range("version");
+                opciones.version = static_cast<int>(version);
             } else if (opcion == "--perfil") {
-                if (valor != "demo") throw std::invalid_argument("perfil");
+                if (valor == "demo")
+                    opciones.perfil = TipoPerfil::Demo;
+                else if (valor == "aterrizaje")
+                    opciones.perfil = TipoPerfil::Aterrizaje;
+                else if (valor == "rebote")
+                    opciones.perfil = TipoPerfil::Rebote;
+                else
+                    throw std::invalid_argument("perfil");
+            } else if (opcion == "--vs") {
+                opciones.vsTomaFpm = leerReal(valor);
+                if (!(opciones.vsTomaFpm <= 0.0 && opciones.vsTomaFpm >= -kVsMaximaFpm)) throw std::out_of_range("vs");
             } else {
                 throw std::invalid_argument("opción desconocida");
             }
@@ -75,15 +100,40 @@ Opciones leerOpciones(int argc, char** argv) {
 }
 
 std::string informe(const XPlaneSimulado& simulador, const PuntoPerfil& p) {
-    char linea[256];
+    char linea[320];
     std::snprintf(linea, sizeof linea,
                   "[%6.1f s] %-18s MSL %5.0f ft  AGL %5.0f ft  GS %3.0f kt  IAS %3.0f kt  VS %5.0f fpm  "
-                  "FOB %4.0f kg  FF %4.0f/%4.0f kg/h  luces %s  (GETD %llu, GETP %llu)",
-                  p.segundo, p.fase.c_str(), p.altitudPies, p.alturaPies, p.gsNudos, p.iasNudos, p.vsFpm,
-                  p.combustibleKg, p.flujoKgS[0] * 3600.0, p.flujoKgS[1] * 3600.0, p.lucesAterrizaje ? "sí" : "no",
-                  static_cast<unsigned long long>(simulador.peticionesGETD()),
+                  "cabeceo %5.1f  alabeo %5.1f  %4.2f g  FOB %4.0f kg  FF %4.0f/%4.0f kg/h  luces %s  "
+                  "(GETD %llu, GETP %llu)",
+                  p.segundo, p.fase.c_str(), p.altitudPies, p.alturaPies, p.gsNudos, p.iasNudos, p.vsFpm, p.cabeceo,
+                  p.alabeo, p.cargaG, p.combustibleKg, p.flujoKgS[0] * 3600.0, p.flujoKgS[1] * 3600.0,
+                  p.lucesAterrizaje ? "sí" : "no", static_cast<unsigned long long>(simulador.peticionesGETD()),
                   static_cast<unsigned long long>(simulador.peticionesGETP()));
     return linea;
+}
+
+Perfil perfilElegido(const Opciones& opciones) {
+    switch (opciones.perfil) {
+        case TipoPerfil::Aterrizaje:
+            return perfilAterrizaje(opciones.vsTomaFpm);
+        case TipoPerfil::Rebote:
+            return perfilRebote(opciones.vsTomaFpm);
+        case TipoPerfil::Demo:
+            break;
+    }
+    return perfilDemo();
+}
+
+std::string nombrePerfil(TipoPerfil perfil) {
+    switch (perfil) {
+        case TipoPerfil::Aterrizaje:
+            return "aterrizaje en LEVC";
+        case TipoPerfil::Rebote:
+            return "aterrizaje con rebote en LEVC";
+        case TipoPerfil::Demo:
+            break;
+    }
+    return "vuelo de demostración LEMD-LEVC";
 }
 
 }  // namespace
@@ -104,15 +154,20 @@ int main(int argc, char** argv) {
         XPlaneSimulado simulador(opciones.puerto);
         simulador.fijarFps(opciones.fps);
         simulador.fijarPosiAntiguo(opciones.posiAntiguo);
-        const Perfil perfil = perfilDemo();
+        simulador.fijarVersion(opciones.version);
+        const Perfil perfil = perfilElegido(opciones);
         const double duracion = perfil.back().segundo;
         simulador.reproducir(perfil, opciones.escala);
-        std::cout << "xplane-simulado: escuchando en 127.0.0.1:" << simulador.puerto()
-                  << "; vuelo de demostración LEMD-LEVC de " << duracion << " s (" << duracion / opciones.escala
+        const bool xp12 = opciones.version == 12;
+        std::cout << "xplane-simulado: escuchando en 127.0.0.1:" << simulador.puerto() << "; "
+                  << nombrePerfil(opciones.perfil) << " de " << duracion << " s (" << duracion / opciones.escala
                   << " s reales a escala " << opciones.escala << "), "
                   << (opciones.fps > 0.0 ? "contesta una vez por fotograma a " + textoReal(opciones.fps) + " fps"
                                          : std::string("contesta al momento"))
-                  << "; toma a " << kVsTomaDemoFpm << " fpm" << std::endl;
+                  << "; X-Plane " << opciones.version << " (versión interna "
+                  << (xp12 ? kVersionInternaXP12 : kVersionInternaXP11) << ", viento en " << (xp12 ? "m/s" : "kt")
+                  << "); toma a " << (opciones.perfil == TipoPerfil::Demo ? kVsTomaDemoFpm : opciones.vsTomaFpm)
+                  << " fpm" << std::endl;
 
         std::string faseAnterior;
         bool finAvisado = false;

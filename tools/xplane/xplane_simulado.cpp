@@ -20,8 +20,11 @@ constexpr std::size_t kMaximoBasuraBytes = 64;
 constexpr std::chrono::milliseconds kEsperaMaximaMs{100};
 constexpr double kPiesPorMetro = 3.28084;
 constexpr double kNudosPorMetroSegundo = 1.94384;
-constexpr double kAlturaTrenFueraPies = 3000.0;
 constexpr std::size_t kMotoresArray = 16;  // ENGN_FF_ is float[16] in X-Plane 12
+constexpr std::size_t kCabeceraBytes = 5;  // four letters and the pad byte
+constexpr std::size_t kConnBytes = 7;
+constexpr std::size_t kPosiBytes = 46;
+constexpr std::size_t kPosiAntiguoBytes = 34;
 
 const char* const kPrueba = "sim/test/test_float";
 const char* const kRumbo = "sim/flightmodel/position/psi";
@@ -37,6 +40,12 @@ const char* const kLucesAterrizaje = "sim/cockpit2/switches/landing_lights_on";
 const char* const kCombustible = "sim/flightmodel/weight/m_fuel_total";
 const char* const kFlujoMotores = "sim/flightmodel/engine/ENGN_FF_";
 const char* const kPresion = "sim/weather/barometer_sealevel_inhg";
+const char* const kCabeceo = "sim/flightmodel/position/theta";
+const char* const kAlabeo = "sim/flightmodel/position/phi";
+const char* const kCargaNormal = "sim/flightmodel/forces/g_nrml";
+const char* const kEnTierra = "sim/flightmodel/failures/onground_any";
+const char* const kPalancaTren = "sim/cockpit2/controls/gear_handle_down";
+const char* const kVersion = "sim/version/xplane_internal_version";
 
 // Little-endian, as the plugin sends on x86 and ARM.
 void ponerBytes(std::vector<std::uint8_t>& destino, std::uint64_t bits, int bytes) {
@@ -59,6 +68,26 @@ bool cabecera(const std::uint8_t* datos, std::size_t n, const char* texto) {
     return n >= 4 && std::memcmp(datos, texto, 4) == 0;
 }
 
+std::uint64_t leerBytes(const std::uint8_t* datos, int bytes) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < bytes; ++i) bits |= static_cast<std::uint64_t>(datos[i]) << (8 * i);
+    return bits;
+}
+
+float leerFloat(const std::uint8_t* datos) {
+    const auto bits = static_cast<std::uint32_t>(leerBytes(datos, 4));
+    float valor;
+    std::memcpy(&valor, &bits, sizeof valor);
+    return valor;
+}
+
+double leerDouble(const std::uint8_t* datos) {
+    const std::uint64_t bits = leerBytes(datos, 8);
+    double valor;
+    std::memcpy(&valor, &bits, sizeof valor);
+    return valor;
+}
+
 // Where the last row of a well-formed RESP starts.
 std::size_t inicioUltimaFila(const std::vector<std::uint8_t>& resp) {
     std::size_t posicion = 6, inicio = 6;
@@ -75,6 +104,7 @@ XPlaneSimulado::XPlaneSimulado(std::uint16_t puerto) : socket_(std::make_unique<
     socket_->enlazar(DireccionUdp{{127, 0, 0, 1}, puerto});
     puerto_ = socket_->puertoLocal();
     datarefs_[kPrueba] = {0.0f};
+    datarefs_[kVersion] = {static_cast<float>(kVersionInternaXP11)};
     aplicarEstado(perfilDemo().front());
     hilo_ = std::thread([this] { bucle(); });
 }
@@ -210,6 +240,24 @@ void XPlaneSimulado::fijarPosiAntiguo(bool antiguo) {
     posiAntiguo_ = antiguo;
 }
 
+void XPlaneSimulado::fijarVersion(int version) {
+    if (version != 11 && version != 12) throw std::invalid_argument("X-Plane " + std::to_string(version));
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    version_ = version;
+    datarefs_[kVersion] = {static_cast<float>(version == 12 ? kVersionInternaXP12 : kVersionInternaXP11)};
+    servirViento();
+}
+
+int XPlaneSimulado::version() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    return version_;
+}
+
+std::size_t XPlaneSimulado::clientesDistintos() const {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    return clientes_.size();
+}
+
 double XPlaneSimulado::segundoPerfilSinCerrojo() const {
     switch (reproduccion_) {
         case Reproduccion::EnMarcha:
@@ -237,7 +285,8 @@ void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
     datarefs_[kAlturaSuelo] = f(e.alturaPies / kPiesPorMetro);
     datarefs_[kVelocidadVertical] = f(e.vsFpm);
     datarefs_[kDireccionViento] = f(e.vientoDireccion);
-    datarefs_[kVelocidadViento] = f(e.vientoNudos);
+    vientoNudos_ = e.vientoNudos;
+    servirViento();
     datarefs_[kLucesAterrizaje] = f(e.lucesAterrizaje ? 1.0 : 0.0);
     datarefs_[kCombustible] = f(e.combustibleKg);
     std::vector<float> flujos(kMotoresArray, 0.0f);
@@ -245,17 +294,26 @@ void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
         flujos[motor] = static_cast<float>(e.flujoKgS[motor]);
     datarefs_[kFlujoMotores] = std::move(flujos);
     datarefs_[kPresion] = f(e.qnhPulgadas);
+    datarefs_[kCabeceo] = f(e.cabeceo);
+    datarefs_[kAlabeo] = f(e.alabeo);
+    datarefs_[kCargaNormal] = f(e.cargaG);
+    datarefs_[kEnTierra] = f(enTierra(e) ? 1.0 : 0.0);
+    datarefs_[kPalancaTren] = f(e.trenAbajo ? 1.0 : 0.0);
 
     posicion_.latitud = e.latitud;
     posicion_.longitud = e.longitud;
     posicion_.altitudM = e.altitudPies / kPiesPorMetro;
     posicion_.rumbo = static_cast<float>(e.rumbo);
-    // Nose up in a climb, a little down in a descent, level on the ground.
-    posicion_.cabeceo = e.alturaPies > 0.0 ? static_cast<float>(std::clamp(2.5 + e.vsFpm / 400.0, -3.0, 10.0)) : 0.0f;
-    posicion_.alabeo = 0.0f;
-    const bool trenFuera = e.alturaPies < kAlturaTrenFueraPies;
-    posicion_.tren = trenFuera ? 1.0f : 0.0f;
-    posicion_.palancaTren = trenFuera ? 1 : 0;
+    posicion_.cabeceo = static_cast<float>(e.cabeceo);
+    posicion_.alabeo = static_cast<float>(e.alabeo);
+    posicion_.tren = e.trenAbajo ? 1.0f : 0.0f;
+    posicion_.palancaTren = e.trenAbajo ? 1 : 0;
+}
+
+void XPlaneSimulado::servirViento() {
+    // X-Plane 12 serves this dataref in m/s although its name says knots.
+    const double valor = version_ == 12 ? vientoNudos_ / kNudosPorMetroSegundo : vientoNudos_;
+    datarefs_[kVelocidadViento] = {static_cast<float>(valor)};
 }
 
 void XPlaneSimulado::bucle() {
@@ -321,33 +379,99 @@ void XPlaneSimulado::atenderFotograma() {
 }
 
 void XPlaneSimulado::atender(const DireccionUdp& origen, const std::uint8_t* datos, std::size_t n) {
-    auto respuesta = responder(datos, n);
+    auto respuesta = responder(origen, datos, n);
     if (!respuesta) return;
     std::chrono::milliseconds retraso{0};
     {
         std::lock_guard<std::mutex> cerrojo(mutex_);
         retraso = retraso_;
-        if (retraso.count() > 0) pendientes_.push_back({Reloj::now() + retraso, origen, std::move(*respuesta)});
+        if (retraso.count() > 0) {
+            respuesta->cuando = Reloj::now() + retraso;
+            pendientes_.push_back(std::move(*respuesta));
+        }
     }
     // Like the plugin, each reply leaves straight after its request was handled.
-    if (retraso.count() == 0 && socket_->enviarA(origen, respuesta->data(), respuesta->size())) ++respuestasEnviadas_;
+    if (retraso.count() == 0 && socket_->enviarA(respuesta->destino, respuesta->datos.data(), respuesta->datos.size()))
+        ++respuestasEnviadas_;
 }
 
-std::optional<std::vector<std::uint8_t>> XPlaneSimulado::responder(const std::uint8_t* datos, std::size_t n) {
+std::optional<XPlaneSimulado::Respuesta> XPlaneSimulado::responder(const DireccionUdp& origen,
+                                                                   const std::uint8_t* datos, std::size_t n) {
+    if (n < 4) return std::nullopt;
     const bool getd = cabecera(datos, n, "GETD");
     const bool getp = cabecera(datos, n, "GETP");
     if (getd) ++peticionesGETD_;
     if (getp) ++peticionesGETP_;
-    if (!getd && !getp) return std::nullopt;
 
     std::lock_guard<std::mutex> cerrojo(mutex_);
+    const std::uint8_t cliente = registrarCliente(origen);
+    // Writes have no reply, so silence does not stop them.
+    if (cabecera(datos, n, "DREF")) escribirDatarefs(datos, n);
+    if (cabecera(datos, n, "POSI")) escribirPosicion(datos, n);
     if (silencio_) return std::nullopt;
+    if (cabecera(datos, n, "CONN")) {
+        // The client's record moves to the port asked for, and the confirmation goes there; every later
+        // request is answered to its own source address anyway.
+        const auto puerto = static_cast<std::uint16_t>(n == kConnBytes ? leerBytes(datos + kCabeceraBytes, 2) : 0);
+        if (puerto == 0) return std::nullopt;
+        return Respuesta{{}, DireccionUdp{origen.ip, puerto}, {'C', 'O', 'N', 'F', 0, cliente}};
+    }
+    if (!getd && !getp) return std::nullopt;
     actualizarDesdePerfil();
     std::vector<std::uint8_t> respuesta =
         getd ? respuestaGETD(datos, n) : (n == 6 && datos[5] == 0 ? respuestaGETP() : std::vector<std::uint8_t>{});
     if (respuesta.empty()) return std::nullopt;
     estropear(respuesta);
-    return respuesta;
+    return Respuesta{{}, origen, std::move(respuesta)};
+}
+
+std::uint8_t XPlaneSimulado::registrarCliente(const DireccionUdp& origen) {
+    // Record numbers are one byte, as the CONF that carries them.
+    const auto numero = static_cast<std::uint8_t>(clientes_.size());
+    return clientes_.emplace(std::make_pair(origen.ip, origen.puerto), numero).first->second;
+}
+
+void XPlaneSimulado::escribirDatarefs(const std::uint8_t* datos, std::size_t n) {
+    // {u8 name length, name, u8 K, K float32} to the end; a datagram that does not add up is dropped whole.
+    std::vector<std::pair<std::string, std::vector<float>>> escritos;
+    std::size_t posicion = kCabeceraBytes;
+    while (posicion < n) {
+        const std::size_t longitud = datos[posicion++];
+        if (longitud == 0 || n - posicion < longitud + 1) return;
+        std::string nombre(reinterpret_cast<const char*>(datos + posicion), longitud);
+        posicion += longitud;
+        const std::size_t valores = datos[posicion++];
+        if ((n - posicion) / 4 < valores) return;
+        std::vector<float> fila;
+        for (std::size_t v = 0; v < valores; ++v, posicion += 4) fila.push_back(leerFloat(datos + posicion));
+        escritos.emplace_back(std::move(nombre), std::move(fila));
+    }
+    for (auto& [nombre, fila] : escritos) datarefs_[nombre] = std::move(fila);
+}
+
+void XPlaneSimulado::escribirPosicion(const std::uint8_t* datos, std::size_t n) {
+    // Only the user's aircraft is simulated.
+    if ((n != kPosiBytes && n != kPosiAntiguoBytes) || datos[kCabeceraBytes] != 0) return;
+    const std::uint8_t* p = datos + kCabeceraBytes + 1;
+    if (n == kPosiBytes) {
+        posicion_.latitud = leerDouble(p);
+        posicion_.longitud = leerDouble(p + 8);
+        posicion_.altitudM = leerDouble(p + 16);
+        p += 24;
+    } else {
+        posicion_.latitud = leerFloat(p);
+        posicion_.longitud = leerFloat(p + 4);
+        posicion_.altitudM = leerFloat(p + 8);
+        p += 12;
+    }
+    posicion_.cabeceo = leerFloat(p);
+    posicion_.alabeo = leerFloat(p + 4);
+    posicion_.rumbo = leerFloat(p + 8);
+    posicion_.tren = leerFloat(p + 12);
+    // The position's angles are these datarefs in X-Plane.
+    datarefs_[kCabeceo] = {posicion_.cabeceo};
+    datarefs_[kAlabeo] = {posicion_.alabeo};
+    datarefs_[kRumbo] = {posicion_.rumbo};
 }
 
 std::vector<std::uint8_t> XPlaneSimulado::respuestaGETD(const std::uint8_t* datos, std::size_t n) {

@@ -1,7 +1,9 @@
 #pragma once
-// A simulated X-Plane with the X-Plane Connect plugin, for tests and the demo: answers GETD and GETP on
-// UDP from a thread of its own, flies a profile, and can fail in every way the tracker must survive.
+// A simulated X-Plane with the X-Plane Connect plugin, for tests and the demo: answers GETD, GETP and CONN
+// and takes DREF and POSI writes on UDP from a thread of its own, flies a profile, claims to be X-Plane 11
+// or 12, and can fail in every way the tracker must survive.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,11 +16,26 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/udp.h"
 #include "xplane/perfil.h"
 
+// sim/version/xplane_internal_version as served: major, minor and patch or release, two digits each.
+constexpr std::int32_t kVersionInternaXP11 = 115501;  // 11.55r1
+constexpr std::int32_t kVersionInternaXP12 = 120400;  // 12.0.4
+
+// The messages it handles, in arrival order (up to 20 per frame when it emulates frames):
+// - GETD -> RESP and GETP -> POSI, sent to the request's source address;
+// - CONN (header, pad, u16 LE port: 7 bytes) -> CONF (header, pad, u8 the client's record number, in order
+//   of first contact from 0), sent to that port of the same IP address;
+// - DREF (header, pad, then {u8 name length, name, u8 K, K x float32 LE} to the end) sets those datarefs;
+//   one that does not add up is dropped whole; no reply;
+// - POSI (header, pad, aircraft, then lat, lon, alt m as doubles and pitch, roll, heading, gear as float32:
+//   46 bytes; or all float32: 34 bytes) sets the position of aircraft 0 and theta, phi and psi with it;
+//   other aircraft are ignored; no reply.
+// Anything else gets no reply. Silence stops the replies, not the writes.
 class XPlaneSimulado {
 public:
     using Reloj = std::chrono::steady_clock;
@@ -43,9 +60,9 @@ public:
         std::uint8_t palancaTren = 1;
     };
 
-    // Listens on 127.0.0.1:puerto (0: an ephemeral port) and answers at once, holding the state of the
-    // demo's first keyframe (parked at the LEMD gate, engines off). Throws std::runtime_error when the port
-    // cannot be had.
+    // Listens on 127.0.0.1:puerto (0: an ephemeral port) and answers at once as X-Plane 11, holding the
+    // state of the demo's first keyframe (parked at the LEMD gate, engines off). Throws std::runtime_error
+    // when the port cannot be had.
     explicit XPlaneSimulado(std::uint16_t puerto = 0);
     // Stops answering and joins the thread.
     ~XPlaneSimulado();
@@ -55,12 +72,15 @@ public:
     std::uint16_t puerto() const { return puerto_; }
 
     // Values. Any name may be set (an array dataref is set whole); a name never set is answered empty.
-    // A playing profile overwrites the datarefs it flies and the position at every request.
+    // A playing profile overwrites the datarefs it flies and the position at every request, also those a
+    // client wrote with DREF or POSI.
     void fijar(const std::string& dataref, std::vector<float> valores);
     std::vector<float> valor(const std::string& dataref) const;
     void fijarPosicion(const Posicion& posicion);
     Posicion posicion() const;
-    // Every dataref the tracker reads and the position, from one state of a profile.
+    // Every dataref a profile flies and the position, from one state of a profile: what the tracker's
+    // sample reads, theta, phi, g_nrml, onground_any (1 exactly when the height above ground is 0) and
+    // gear_handle_down; the position's pitch and roll are theta and phi, its gear the gear handle.
     void fijarEstado(const PuntoPerfil& estado);
     // Answers this dataref with an empty row (K = 0) while vacio holds, whatever its value.
     void vaciar(const std::string& dataref, bool vacio = true);
@@ -88,6 +108,11 @@ public:
     void fijarRetraso(std::chrono::milliseconds retraso);  // every reply leaves this much later
     void fijarBasura(Basura basura);
     void fijarPosiAntiguo(bool antiguo);  // POSI in the 34-byte float form of plugins up to 1.3-rc5
+    // The X-Plane it claims to be, 11 or 12: sim/version/xplane_internal_version is kVersionInternaXP11 or
+    // kVersionInternaXP12, and sim/weather/wind_speed_kt is served in kt (11) or, as X-Plane 12 does
+    // despite its name, in m/s (12), from the last state applied. Throws std::invalid_argument otherwise.
+    void fijarVersion(int version);
+    int version() const;
 
     // Counters since start: requests received (well-formed header), frames run, datagrams dropped by a
     // full frame, replies sent.
@@ -96,6 +121,9 @@ public:
     std::uint64_t fotogramas() const { return fotogramas_; }
     std::uint64_t descartadas() const { return descartadas_; }
     std::uint64_t respuestasEnviadas() const { return respuestasEnviadas_; }
+    // Distinct client addresses (ip:port) that sent a datagram of 4 bytes or more: the plugin keeps a
+    // record of about 8 KB for each and never frees it.
+    std::size_t clientesDistintos() const;
 
 private:
     struct Respuesta {
@@ -108,13 +136,17 @@ private:
     void atenderAlMomento();
     void atenderFotograma();
     void atender(const DireccionUdp& origen, const std::uint8_t* datos, std::size_t n);
-    std::optional<std::vector<std::uint8_t>> responder(const std::uint8_t* datos, std::size_t n);
+    std::optional<Respuesta> responder(const DireccionUdp& origen, const std::uint8_t* datos, std::size_t n);
+    std::uint8_t registrarCliente(const DireccionUdp& origen);
+    void escribirDatarefs(const std::uint8_t* datos, std::size_t n);
+    void escribirPosicion(const std::uint8_t* datos, std::size_t n);
     std::vector<std::uint8_t> respuestaGETD(const std::uint8_t* datos, std::size_t n);
     std::vector<std::uint8_t> respuestaGETP();
     void estropear(std::vector<std::uint8_t>& respuesta);
     void enviarPendientes();
     void actualizarDesdePerfil();
     void aplicarEstado(const PuntoPerfil& estado);
+    void servirViento();
     double segundoPerfilSinCerrojo() const;
     void despertar();
 
@@ -139,6 +171,10 @@ private:
     std::chrono::milliseconds retraso_{0};
     Basura basura_ = Basura::Ninguna;
     bool posiAntiguo_ = false;
+    int version_ = 11;
+    double vientoNudos_ = 0.0;  // of the last state applied
+    // Each client's record number, in order of first contact.
+    std::map<std::pair<std::array<std::uint8_t, 4>, std::uint16_t>, std::uint8_t> clientes_;
     std::uint32_t semilla_ = 20240611;
     std::deque<Respuesta> pendientes_;
 
