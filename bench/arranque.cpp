@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include "core/numeros.h"
+#include "flight/fases.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
 
@@ -200,7 +201,7 @@ public:
         if (!esperarHasta(
                 [&] {
                     if (proceso_.state() != QProcess::Running) throw std::runtime_error("trazavuelo terminó en vuelo");
-                    return servidores_.cuenta("Toma.php") > 0 && (servidores_.statusInformado("Desembarque") ||
+                    return servidores_.cuenta("Toma.php") > 0 && (servidores_.statusInformado(fase::kDesembarque) ||
                                                                   servidores_.xplane.segundoPerfil() >= duracion);
                 },
                 plazo, 200ms))

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,6 +23,7 @@
 #include <QUrl>
 
 #include "app/inicio.h"
+#include "core/hilos.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "loops/bucles.h"
@@ -55,6 +57,10 @@ const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "li
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
+
+// What the closing box says when the airline did not clear the flight.
+constexpr const char* kVueloNoBorrado =
+    "No se ha podido borrar el vuelo en la aerolínea: el vuelo se conserva y se reanudará en el próximo arranque.";
 
 // Names a screen reader (and desktop automation) reads; picture-only buttons also get them as tooltips.
 const std::pair<const char*, const char*> kNombresAccesibles[] = {
@@ -127,7 +133,7 @@ Ui::~Ui() {
     fijarParar4();
     fijarParar5();
     bucles_.reset();
-    for (std::thread& hilo : metar_) hilo.join();
+    if (metar_.joinable()) metar_.join();
 }
 
 void Ui::nombresAccesibles() {
@@ -307,13 +313,7 @@ void Ui::boton_apagar() {
 
 void Ui::boton_Aceptar() {
     mostrarPagina("Cerrando");
-    if (Limpiar() == ResultadoCierre::Hecho) {
-        Cerrar2();
-    } else {
-        Cerrar2(
-            QString::fromUtf8("No se ha podido borrar el vuelo en la aerolínea: el vuelo se conserva y se "
-                              "reanudará en el próximo arranque."));
-    }
+    Cerrar2(Limpiar() == ResultadoCierre::Hecho ? QString() : QString::fromUtf8(kVueloNoBorrado));
 }
 
 void Ui::archivar() {
@@ -352,9 +352,9 @@ void Ui::btn_identificar() {
     }
     mensaje->setText(QString());
     // A flight of this booking already under way survives the login.
-    Limpiar(true);
+    const bool borrado = Limpiar(true) == ResultadoCierre::Hecho;
     mostrarPagina("Cerrando");
-    Cerrar2();
+    Cerrar2(borrado ? QString() : QString::fromUtf8(kVueloNoBorrado));
 }
 
 void Ui::boton_cambiar_crucero() {
@@ -363,29 +363,44 @@ void Ui::boton_cambiar_crucero() {
 
 void Ui::boton_metar() {
     mostrarPagina("Metar");
-    std::string codigos[3];
+    // One fetch at a time: a press while one runs only shows the page, which it fills.
+    if (metarEnCurso_) return;
+    if (metar_.joinable()) metar_.join();
+    std::array<std::string, 3> codigos;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        codigos[0] = variables.origen;
-        codigos[1] = variables.destino;
-        codigos[2] = variables.alternativo;
+        codigos = {variables.origen, variables.destino, variables.alternativo};
     }
-    // Off the window's thread, so that a slow service never freezes the window; the boxes fill in order.
-    metar_.emplace_back([this, codigos0 = codigos[0], codigos1 = codigos[1], codigos2 = codigos[2]] {
-        const std::pair<const char*, std::string> pedidos[] = {
-            {"textEdit", codigos0}, {"textEdit_2", codigos1}, {"textEdit_3", codigos2}};
-        for (const auto& [caja, codigo] : pedidos) {
-            std::string texto;
-            try {
-                texto = obtenerMetar(codigo, [] { return leerParar5(); });
-            } catch (const std::exception& error) {
-                qCWarning(lcVentana).noquote() << "METAR de" << q(codigo) << ":" << error.what();
-                texto = kMetarNoDisponible;
-            }
-            if (leerParar5()) return;
-            enVentana([this, caja = caja, texto] { widget<QTextEdit>(caja)->setText(q(texto)); });
+    metarEnCurso_ = true;
+    try {
+        // Off the window's thread, so that a slow service never freezes the window; the boxes fill in order.
+        metar_ = lanzarHilo([this, codigos] {
+            traerMetares(codigos);
+            // Joined as soon as it is done, not when the window goes.
+            enVentana([this] {
+                if (metar_.joinable()) metar_.join();
+                metarEnCurso_ = false;
+            });
+        });
+    } catch (const std::system_error& error) {
+        qCWarning(lcVentana).noquote() << "no se puede arrancar la lectura de los METAR:" << error.what();
+        metarEnCurso_ = false;
+        for (const char* caja : kTextos) widget<QTextEdit>(caja)->setText(QString::fromUtf8(kMetarNoDisponible));
+    }
+}
+
+void Ui::traerMetares(const std::array<std::string, 3>& codigos) {
+    for (std::size_t i = 0; i < codigos.size(); ++i) {
+        std::string texto;
+        try {
+            texto = obtenerMetar(codigos[i], [] { return leerParar5(); });
+        } catch (const std::exception& error) {
+            qCWarning(lcVentana).noquote() << "METAR de" << q(codigos[i]) << ":" << error.what();
+            texto = kMetarNoDisponible;
         }
-    });
+        if (leerParar5()) return;
+        enVentana([this, caja = kTextos[i], texto] { widget<QTextEdit>(caja)->setText(q(texto)); });
+    }
 }
 
 void Ui::boton_cerrar() { mostrarPagina("Cerrar"); }

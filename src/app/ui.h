@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
-#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -79,10 +79,14 @@ private:
     void rellenarInicio();
     void nombresAccesibles();
     void archivar();
+    // The three METARs into their boxes, in order; on the fetch's own thread.
+    void traerMetares(const std::array<std::string, 3>& codigos);
 
     QStackedWidget* paginas_ = nullptr;
     std::array<QWidget*, kNumeroControles> controles_{};
     QPoint oldPosition;
     std::unique_ptr<Bucles> bucles_;
-    std::vector<std::thread> metar_;
+    // The METAR fetch: one at a time, joined as soon as it is done.
+    std::thread metar_;
+    bool metarEnCurso_ = false;
 };

@@ -1,13 +1,32 @@
 #include "loops/bucles.h"
 
+#include <system_error>
+
+#include <QLoggingCategory>
+
+#include "core/hilos.h"
 #include "core/paradas.h"
 #include "loops/etiquetas.h"
 #include "loops/timer002.h"
 
+namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcBucles, "trazavuelo.bucles", QtCriticalMsg)
+
+}  // namespace
+
 Bucles::Bucles(Entregar entregar, std::chrono::milliseconds periodoTimer10) : entregar_(std::move(entregar)) {
     EntornoPasada entorno{entregar_, [this] { return vigilanteArrancado(); }, [this] { arrancarVigilante(); }};
-    etiquetas_ = std::thread([entorno] { etiquetas(entorno); });
-    timer10_ = std::thread([periodoTimer10] { timer10(periodoTimer10); });
+    try {
+        etiquetas_ = lanzarHilo([entorno] { etiquetas(entorno); });
+        timer10_ = lanzarHilo([periodoTimer10] { timer10(periodoTimer10); });
+    } catch (const std::system_error& error) {
+        // Tracking without its progress cycle would never report: stop what started; the window goes on.
+        qCWarning(lcBucles).noquote() << "no se pueden arrancar los bucles:" << error.what();
+        fijarParar4();
+        if (etiquetas_.joinable()) etiquetas_.join();
+    }
 }
 
 Bucles::~Bucles() {
@@ -22,6 +41,6 @@ Bucles::~Bucles() {
 void Bucles::arrancarVigilante() {
     std::lock_guard<std::mutex> cerrojo(cerrojoVigilante_);
     if (vigilanteArrancado_) return;
-    vigilante_ = std::thread([this] { timer002(entregar_); });
+    vigilante_ = lanzarHilo([this] { timer002(entregar_); });
     vigilanteArrancado_ = true;
 }

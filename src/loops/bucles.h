@@ -11,7 +11,8 @@
 
 class Bucles {
 public:
-    // Starts the live display loop and then the progress cycle, each on a thread of its own.
+    // Starts the live display loop and then the progress cycle, each on a thread of its own. When the system
+    // cannot start one, what started is stopped (Parar4) and joined, and nothing is thrown.
     explicit Bucles(Entregar entregar, std::chrono::milliseconds periodoTimer10 = kPeriodoTimer10);
     // Sets both stop flags and joins every thread it started.
     ~Bucles();
@@ -21,6 +22,8 @@ public:
     bool vigilanteArrancado() const { return vigilanteArrancado_; }
 
 private:
+    // Starts the touchdown watcher once; throws std::system_error when the system cannot start it (the next
+    // pass tries again).
     void arrancarVigilante();
 
     Entregar entregar_;

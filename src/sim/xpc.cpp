@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "core/instalacion.h"
 
@@ -16,6 +19,8 @@ constexpr std::size_t kPosiActualBytes = 46;
 constexpr std::size_t kPosiAntiguoBytes = 34;
 constexpr std::size_t kMaximoNombres = 255;
 constexpr std::size_t kMaximoNombreBytes = 255;
+// Far more late replies than a client with one or two requests in flight can have left waiting.
+constexpr std::size_t kMaximoVaciadosDatagramas = 256;
 
 bool tieneCabecera(const std::uint8_t* datos, std::size_t n, const char* cabecera) {
     return n >= kCabeceraBytes && std::memcmp(datos, cabecera, 4) == 0;
@@ -106,16 +111,41 @@ ClienteXPC::ClienteXPC() : ClienteXPC(instalacion()) {}
 ClienteXPC::ClienteXPC(const Instalacion& ajustes)
     : ClienteXPC(ajustes.xplaneHost, ajustes.xplanePuerto, ajustes.esperaXplane) {}
 
+DireccionUdp direccionSimulador(const std::string& host, std::uint16_t puerto) {
+    static std::mutex cerrojo;
+    static std::map<std::pair<std::string, std::uint16_t>, DireccionUdp> resueltas;
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    const auto clave = std::make_pair(host, puerto);
+    const auto hallada = resueltas.find(clave);
+    if (hallada != resueltas.end()) return hallada->second;
+    // A lookup that fails is not kept: the next open asks again.
+    const DireccionUdp direccion = SocketUdp::resolver(host, puerto);
+    resueltas.emplace(clave, direccion);
+    return direccion;
+}
+
 ClienteXPC::ClienteXPC(const std::string& host, std::uint16_t puerto, std::chrono::milliseconds espera)
-    : espera_(espera) {
-    const DireccionUdp simulador = SocketUdp::resolver(host, puerto);
-    socket_ = std::make_unique<SocketUdp>();
-    socket_->conectar(simulador);
+    : simulador_(direccionSimulador(host, puerto)), espera_(espera) {
+    abrir();
 }
 
 ClienteXPC::~ClienteXPC() = default;
 
-void ClienteXPC::cerrar() { socket_.reset(); }
+void ClienteXPC::abrir() {
+    auto socket = std::make_unique<SocketUdp>();
+    socket->conectar(simulador_);
+    socket_ = std::move(socket);
+}
+
+void ClienteXPC::cerrar() {
+    socket_.reset();
+    cerrado_ = true;
+}
+
+std::uint16_t ClienteXPC::puertoLocal() const {
+    if (!socket_) throw std::runtime_error("la conexión con X-Plane está cerrada");
+    return socket_->puertoLocal();
+}
 
 FilasDataref ClienteXPC::leerDatarefs(const std::vector<std::string>& nombres) {
     LecturaXPC lectura = pedir(&nombres, false);
@@ -132,13 +162,28 @@ PosicionXPC ClienteXPC::leerPosicion() {
 LecturaXPC ClienteXPC::leerDatarefsYPosicion(const std::vector<std::string>& nombres) { return pedir(&nombres, true); }
 
 LecturaXPC ClienteXPC::pedir(const std::vector<std::string>* nombres, bool posicion) {
-    if (!socket_) throw std::runtime_error("la conexión con X-Plane está cerrada");
+    if (cerrado_) throw std::runtime_error("la conexión con X-Plane está cerrada");
+    // The socket that failed last time is replaced now, on the next read.
+    if (!socket_) abrir();
+    try {
+        return intercambiar(nombres, posicion);
+    } catch (const std::exception&) {
+        socket_.reset();
+        throw;
+    }
+}
+
+LecturaXPC ClienteXPC::intercambiar(const std::vector<std::string>* nombres, bool posicion) {
     const std::vector<std::uint8_t> getd = nombres != nullptr ? codificarGETD(*nombres) : std::vector<std::uint8_t>{};
     const std::vector<std::uint8_t> getp = posicion ? codificarGETP() : std::vector<std::uint8_t>{};
 
     // Whatever waits now answers an earlier request whose time ran out; nothing ties a reply to its request.
-    while (socket_->recibir(buffer_.data(), buffer_.size())) {
-    }
+    // A simulator that sends faster than it is read would keep this going for ever: past a bound in datagrams
+    // or in time the request fails, and so do the steps that need it.
+    const auto limiteVaciado = SocketUdp::Reloj::now() + espera_;
+    for (std::size_t vaciados = 0; socket_->recibir(buffer_.data(), buffer_.size()); ++vaciados)
+        if (vaciados >= kMaximoVaciadosDatagramas || SocketUdp::Reloj::now() >= limiteVaciado)
+            throw std::runtime_error("X-Plane envía más datagramas de los que se pueden leer");
     // Both leave before any reply is awaited: the plugin answers them in the same frame.
     bool esperaFilas = nombres != nullptr && socket_->enviar(getd.data(), getd.size());
     bool esperaPosicion = posicion && socket_->enviar(getp.data(), getp.size());

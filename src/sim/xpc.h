@@ -54,9 +54,17 @@ std::optional<FilasDataref> decodificarRESP(const std::uint8_t* datos, std::size
 // to 1.3-rc5), told apart by length; nothing for any other header or length.
 std::optional<PosicionXPC> decodificarPOSI(const std::uint8_t* datos, std::size_t n);
 
+// The simulator's address for a host (a name or dotted IPv4) and port, resolved once per run: later calls
+// answer from memory. Throws std::runtime_error when it cannot be resolved (and asks again next time).
+DireccionUdp direccionSimulador(const std::string& host, std::uint16_t puerto);
+
 // One connection to the simulator: a UDP socket of its own, connected to the simulator's host and port so
-// that no other sender can answer. Every read sends its request(s) and waits for valid replies up to the
-// time limit in total; the socket is drained first, so a late reply to an earlier request is never taken.
+// that no other sender can answer. It keeps its socket, and so its local port, for its whole life: the plugin
+// keeps a record for every client port that ever wrote to it and never frees it. A read that fails on the
+// socket (not a read that times out) drops it, and the next read opens a new one. Every read sends its request(s) and
+// waits for valid replies up to the time limit in total; the socket is drained first, so a late reply to an earlier
+// request is never taken. The drain is bounded: more than a few hundred waiting datagrams, or more than the time limit,
+// fails the read.
 class ClienteXPC {
 public:
     // Opens with the installation's settings (xplaneHost, xplanePuerto, esperaXplane).
@@ -67,8 +75,10 @@ public:
     ClienteXPC(const ClienteXPC&) = delete;
     ClienteXPC& operator=(const ClienteXPC&) = delete;
 
-    // Closes the socket; every later read throws.
+    // Closes the socket for good; every later read throws.
     void cerrar();
+    // The socket's local port (tests). Throws std::runtime_error when it is closed.
+    std::uint16_t puertoLocal() const;
 
     // One GETD of these names (see codificarGETD). Throws std::runtime_error when no valid RESP comes
     // within the time limit.
@@ -76,14 +86,19 @@ public:
     // One GETP. Throws std::runtime_error when no valid POSI comes within the time limit.
     PosicionXPC leerPosicion();
     // One GETD and one GETP sent back to back, replies taken in whichever order they come; returns after
-    // both came or the time limit passed. Throws only for a closed connection or bad names.
+    // both came or the time limit passed. Throws only for a closed connection, bad names, or a simulator that
+    // floods the socket faster than it can be drained (as every read does).
     LecturaXPC leerDatarefsYPosicion(const std::vector<std::string>& nombres);
 
 private:
     explicit ClienteXPC(const Instalacion& ajustes);
+    void abrir();
     LecturaXPC pedir(const std::vector<std::string>* nombres, bool posicion);
+    LecturaXPC intercambiar(const std::vector<std::string>* nombres, bool posicion);
 
+    DireccionUdp simulador_;
     std::unique_ptr<SocketUdp> socket_;
+    bool cerrado_ = false;
     std::chrono::milliseconds espera_;
     // No plugin reply is larger than its 4096-byte buffer; a datagram that fills this one is dropped.
     std::array<std::uint8_t, kMaximoDatagramaBytes + 1> buffer_;

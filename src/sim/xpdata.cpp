@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include <QLoggingCategory>
 
+#include "core/instalacion.h"
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "flight/toma.h"
@@ -109,6 +111,25 @@ void paso(Accion&& accion) {
     }
 }
 
+// Each reader (the display loop, the touchdown watcher, the window's presence check) keeps one connection for
+// the whole run, so one local port: the plugin never frees the record it keeps for every port that wrote to it.
+// It is opened again only when the installation's simulator or time limit changes.
+ClienteXPC& conexionDelHilo() {
+    thread_local std::unique_ptr<ClienteXPC> cliente;
+    thread_local std::string host;
+    thread_local std::uint16_t puerto = 0;
+    thread_local std::chrono::milliseconds espera{0};
+    const Instalacion ajustes = instalacion();
+    if (!cliente || ajustes.xplaneHost != host || ajustes.xplanePuerto != puerto || ajustes.esperaXplane != espera) {
+        cliente.reset();
+        cliente = std::make_unique<ClienteXPC>(ajustes.xplaneHost, ajustes.xplanePuerto, ajustes.esperaXplane);
+        host = ajustes.xplaneHost;
+        puerto = ajustes.xplanePuerto;
+        espera = ajustes.esperaXplane;
+    }
+    return *cliente;
+}
+
 template <typename Valor>
 void guardar(Valor Variables::*campo, Valor valor) {
     Cerrojo cerrojo(cerrojoEstado);
@@ -146,7 +167,7 @@ std::string textoQNHhpa(float inHg) {
 }
 
 void XPconexion() {
-    ClienteXPC cliente;
+    ClienteXPC& cliente = conexionDelHilo();
     bool contesta = false;
     try {
         cliente.leerDatarefs({kNombresMuestra[kPrueba]});
@@ -158,7 +179,7 @@ void XPconexion() {
 }
 
 void DatosXP() {
-    ClienteXPC cliente;
+    ClienteXPC& cliente = conexionDelHilo();
     // A read that breaks down is a read that did not answer: every step that needs it fails.
     LecturaXPC lectura;
     try {
@@ -166,7 +187,6 @@ void DatosXP() {
     } catch (const std::exception& error) {
         qCWarning(lcMuestra).noquote() << "lectura de la muestra:" << error.what();
     }
-    cliente.cerrar();
     const Muestra m(std::move(lectura));
 
     paso([&] {
@@ -232,8 +252,7 @@ void DatosXP() {
 }
 
 AlturaVS LeerAlturaVS() {
-    ClienteXPC cliente;
     const FilasDataref filas =
-        cliente.leerDatarefs({kNombresMuestra[kAlturaSuelo], kNombresMuestra[kVelocidadVertical]});
+        conexionDelHilo().leerDatarefs({kNombresMuestra[kAlturaSuelo], kNombresMuestra[kVelocidadVertical]});
     return {piesDesdeMetros(filas.at(0).at(0)), enteroXP(filas.at(1).at(0))};
 }

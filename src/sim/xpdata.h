@@ -1,22 +1,26 @@
 #pragma once
 // The simulator sampler: checks that X-Plane answers, and takes samples of the aircraft's state into the
-// shared record, converted to the program's units.
+// shared record, converted to the program's units. Each thread that reads (the display loop, the touchdown
+// watcher, the window) keeps one connection, so one local port, for the whole run; the simulator's address is
+// resolved once per run.
 
 #include <cstdint>
 #include <string>
 
-// Reads "sim/test/test_float" once on a connection of its own: Simulador becomes true when a reply comes,
+// Reads "sim/test/test_float" once on this thread's connection: Simulador becomes true when a reply comes,
 // false when none comes within the time limit. Throws std::runtime_error when the connection cannot be
 // opened (Simulador is then left alone).
 void XPconexion();
 
-// One sample: every dataref in one GETD and the position in one GETP, then the 22 steps of the sample in
+// One sample on this thread's connection: every dataref in one GETD and the position in one GETP, then the
+// 22 steps of the sample in
 // order, each storing its field under the state lock and failing alone (its field keeps its value) when
 // its reply, row, element or conversion fails or a value is not finite. Returns within one time limit
 // when X-Plane is silent. Throws std::runtime_error when the connection cannot be opened.
 void DatosXP();
 
-// Height above ground (ft) and vertical speed (fpm) from one GETD, converted as DatosXP converts them.
+// Height above ground (ft) and vertical speed (fpm) from one GETD on this thread's connection, converted as
+// DatosXP converts them.
 struct AlturaVS {
     std::int64_t AGL;
     std::int64_t VS;

@@ -1,5 +1,13 @@
 // The window's buttons that talk to the network: the METARs and the cruise level change.
 
+#include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <string>
+#include <system_error>
+#include <thread>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +18,7 @@
 #include "aerolinea/aerolinea_simulada.h"
 #include "app/ui.h"
 #include "comun/entorno.h"
+#include "core/hilos.h"
 #include "core/instalacion.h"
 #include "core/variables.h"
 #include "web/cliente.h"
@@ -97,6 +106,64 @@ TEST_F(BotonesRed, TheMetarsArriveInOrderWhileTheWindowKeepsAnswering) {
     EXPECT_EQ(caja("textEdit_2"), kMetarNoDisponible);
     EXPECT_TRUE(caja("textEdit_3").startsWith("LEAL"));
     EXPECT_EQ(aerolinea().peticiones("metar.php").size(), 3u);
+}
+
+// The process's live threads and its address space (kB), from /proc.
+struct Proceso {
+    long hilos = 0;
+    long memoriaVirtualKb = 0;
+};
+Proceso proceso() {
+    Proceso p;
+    std::ifstream estado("/proc/self/status");
+    std::string clave;
+    while (estado >> clave) {
+        if (clave == "Threads:") estado >> p.hilos;
+        if (clave == "VmSize:") estado >> p.memoriaVirtualKb;
+    }
+    return p;
+}
+
+TEST_F(BotonesRed, TwoHundredPressesLeaveTheThreadsAndTheAddressSpaceAsTheyWere) {
+    // A fetch's thread, finished or not, held about 8 MB of stack until the window went: 200 presses made 1.6 GB.
+#ifdef __GLIBC__
+    // Threads that come and go would otherwise each reserve an allocator arena of 64 MB for a while.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    constexpr long kMargenKb = 32 * 1024;
+    constexpr int kRondasPrevias = 4;
+    // Twenty presses in a row, then the boxes filled.
+    const auto ronda = [this] {
+        for (const char* nombre : {"textEdit", "textEdit_2", "textEdit_3"}) ui().widget<QTextEdit>(nombre)->clear();
+        for (int i = 0; i < 20; ++i) {
+            ui().widget<QPushButton>("btn_metar")->click();
+            QApplication::processEvents();
+        }
+        return esperarVentana([&] { return !caja("textEdit_3").isEmpty(); });
+    };
+    for (int i = 0; i < kRondasPrevias; ++i) ASSERT_TRUE(ronda());
+    const Proceso antes = proceso();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(ronda()) << i;
+    EXPECT_TRUE(esperarVentana([&] {
+        const Proceso ahora = proceso();
+        return ahora.hilos <= antes.hilos && ahora.memoriaVirtualKb <= antes.memoriaVirtualKb + kMargenKb;
+    })) << "hilos "
+        << antes.hilos << " -> " << proceso().hilos << ", kB " << antes.memoriaVirtualKb << " -> "
+        << proceso().memoriaVirtualKb;
+    // A press while a fetch runs starts no other.
+    EXPECT_EQ(aerolinea().peticiones("metar.php").size(), 3u * (kRondasPrevias + 10));
+}
+
+TEST_F(BotonesRed, AMetarFetchThatCannotStartSaysSoAndTheNextPressWorks) {
+    fijarLanzador([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    ui().widget<QPushButton>("btn_metar")->click();
+    fijarLanzador({});
+    EXPECT_EQ(ui().paginaActual(), "Metar");
+    for (const char* nombre : {"textEdit", "textEdit_2", "textEdit_3"}) EXPECT_EQ(caja(nombre), kMetarNoDisponible);
+    ui().widget<QPushButton>("btn_metar")->click();
+    EXPECT_TRUE(esperarVentana([&] { return caja("textEdit_3").startsWith("LEAL"); }));
 }
 
 TEST_F(BotonesRed, AMetarServiceWhoseCertificateDoesNotVerifyShowsNothingOfItsReply) {

@@ -144,4 +144,20 @@ TEST_F(Arranques, LoggingInClearsTheFlightOnTheServerButKeepsAFlightOfThisBookin
     EXPECT_EQ(guardado, esperado);
 }
 
+TEST_F(Arranques, ALoginWhoseClearingTheAirlineDoesNotTakeSaysSoInTheClosingBox) {
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "Identificar");
+    aerolinea_.fijarFallo("limpiar.php", Fallo::paginaError(503));
+    escribirCredenciales(*ui, kUsuarioDemo, kClaveDemo);
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_ident")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(caja.texto(), QString::fromUtf8("Trazavuelo se está cerrando"));
+    EXPECT_TRUE(caja.informativo().startsWith(QString::fromUtf8("No se ha podido borrar el vuelo en la aerolínea")))
+        << caja.informativo().toStdString();
+    EXPECT_EQ(contenido(ruta("config.txt")), configDemo());
+    EXPECT_TRUE(ExisteArchivo("statusTXT.txt"));
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 #include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 
+#include "core/hilos.h"
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "flight/distancias.h"
+#include "loops/bucles.h"
 #include "loops/en_vuelo.h"
 #include "loops/etiquetas.h"
 
@@ -212,6 +217,22 @@ TEST_F(Etiquetas, Parar4EndsTheLoopAfterTheRefreshParar5BeforeTheSample) {
     EXPECT_EQ(pasada(), FinPasada::Terminar);
     EXPECT_TRUE(cambios().empty());
     EXPECT_EQ(xplane().peticionesGETD(), peticiones);
+}
+
+TEST_F(Etiquetas, WhenALoopCannotStartTheOneThatDidIsStoppedAndJoinedAndNothingEnds) {
+    int lanzados = 0;
+    fijarLanzador([&lanzados](std::function<void()> cuerpo) {
+        if (++lanzados == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(cuerpo));
+    });
+    estado(punto(24000, 23000, 450));
+    std::unique_ptr<Bucles> bucles;
+    EXPECT_NO_THROW(bucles = std::make_unique<Bucles>(entregar()));
+    fijarLanzador({});
+    EXPECT_EQ(lanzados, 2);
+    EXPECT_TRUE(leerParar4());
+    bucles.reset();
+    EXPECT_TRUE(aerolinea().peticiones("VueloActivoModificar.php").empty());
 }
 
 }  // namespace

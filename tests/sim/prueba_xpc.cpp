@@ -1,15 +1,19 @@
 // The X-Plane Connect client: its messages byte for byte, and its reads over UDP against the simulated
 // X-Plane, including silence, garbage and late replies.
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comun/entorno.h"
+#include "sim/udp.h"
 #include "sim/xpc.h"
 #include "xplane/xplane_simulado.h"
 
@@ -246,6 +250,38 @@ TEST_F(ClienteContraSimulador, ALateReplyIsNeverTakenForTheNextRequest) {
     sim.fijar(kPsi, {20.0f});
     sim.fijarRetraso(0ms);
     EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{20.0f}});
+}
+
+TEST(ClienteXPC_, ASimulatorThatFloodsTheSocketFailsTheReadInsteadOfHoldingIt) {
+    // Something on the simulator's port answering the first request with an endless stream, from four threads so
+    // that it sends faster than one reader drains.
+    SocketUdp inundador;
+    inundador.enlazar(DireccionUdp{{127, 0, 0, 1}, 0});
+    std::atomic<bool> parar{false};
+    DireccionUdp cliente{};
+    std::atomic<bool> conocido{false};
+    const auto inundar = [&] {
+        const std::uint8_t basura[16] = {'R', 'E', 'S', 'Q'};
+        while (!parar) {
+            if (conocido) inundador.enviarA(cliente, basura, sizeof basura);
+        }
+    };
+    std::thread hilos[] = {std::thread(inundar), std::thread(inundar), std::thread(inundar), std::thread(inundar)};
+    ClienteXPC lector("127.0.0.1", inundador.puertoLocal(), 100ms);
+    auto primera = std::async(std::launch::async, [&] { return lector.leerDatarefsYPosicion({kPsi}); });
+    std::uint8_t peticion[512];
+    ASSERT_TRUE(esperarHasta([&] { return inundador.recibir(peticion, sizeof peticion, &cliente).has_value(); }));
+    conocido = true;
+    EXPECT_FALSE(primera.get().filas);
+
+    const auto inicio = Reloj::now();
+    auto segunda = std::async(std::launch::async, [&] { return lector.leerDatarefsYPosicion({kPsi}); });
+    const bool acabo = segunda.wait_for(2s) == std::future_status::ready;
+    parar = true;
+    for (std::thread& hilo : hilos) hilo.join();
+    ASSERT_TRUE(acabo) << "the drain never ended while the flood went on";
+    EXPECT_THROW(segunda.get(), std::runtime_error);
+    EXPECT_LT(Reloj::now() - inicio, 500ms);
 }
 
 TEST_F(ClienteContraSimulador, AClosedClientReadsNothing) {

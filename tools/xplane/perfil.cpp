@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "flight/distancias.h"
+#include "flight/fases.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ double alabeoContraViento(double cruzadoNudos) {
 
 Perfil perfilDemo() {
     PuntoPerfil puerta;
-    puerta.fase = "Embarque";
+    puerta.fase = fase::kEmbarque;
     en(puerta, kPuertaLEMD);
     puerta.altitudPies = kElevacionLEMDPies;
     puerta.rumbo = 320.0;
@@ -233,21 +234,21 @@ Perfil perfilDemo() {
     Constructor c(puerta);
 
     // Pushback with the engines off, then a stop.
-    c.punto(15, "Retroceso", [](PuntoPerfil&) {});
+    c.punto(15, fase::kRetroceso, [](PuntoPerfil&) {});
     c.punto(18, "", [](PuntoPerfil& p) {
         p.gsNudos = 3.0;
         p.iasNudos = 3.0;
         p.rumbo = 300.0;
     });
     c.punto(29, "", [](PuntoPerfil& p) { p.rumbo = 240.0; });
-    c.punto(32, "Fin Retroceso", [](PuntoPerfil& p) {
+    c.punto(32, fase::kFinRetroceso, [](PuntoPerfil& p) {
         en(p, kFinRetrocesoLEMD);
         p.gsNudos = 0.0;
         p.iasNudos = 0.0;
         p.rumbo = 230.0;
     });
     // Engine start, one after the other, then the taxi with the landing lights off.
-    c.punto(46, "Rodando", [](PuntoPerfil&) {});
+    c.punto(46, fase::kRodando, [](PuntoPerfil&) {});
     c.punto(50, "", [](PuntoPerfil& p) { motores(p, kFlujoRalentiKgS, 0.0); });
     c.punto(54, "", [](PuntoPerfil& p) {
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
@@ -265,7 +266,7 @@ Perfil perfilDemo() {
         p.combustibleKg = 5370.0;
     });
     // Landing lights on at the holding point, lining up.
-    c.punto(84, "Entrando en pista", [](PuntoPerfil& p) {
+    c.punto(84, fase::kEntrandoEnPista, [](PuntoPerfil& p) {
         p.gsNudos = 8.0;
         p.iasNudos = 8.0;
         p.mach = 0.01;
@@ -282,12 +283,12 @@ Perfil perfilDemo() {
         p.iasNudos = 20.0;
         p.mach = 0.03;
     });
-    c.punto(103, "Despegue", [](PuntoPerfil& p) {
+    c.punto(103, fase::kDespegue, [](PuntoPerfil& p) {
         p.gsNudos = 55.0;
         p.iasNudos = 55.0;
         p.mach = 0.08;
     });
-    c.punto(118, "Salida", [](PuntoPerfil& p) {
+    c.punto(118, fase::kSalida, [](PuntoPerfil& p) {
         en(p, kDespegueLEMD);
         p.gsNudos = 150.0;
         p.iasNudos = 150.0;
@@ -304,7 +305,7 @@ Perfil perfilDemo() {
         p.gsNudos = 155.0;
         p.iasNudos = 155.0;
     });
-    c.punto(133, "Ascenso", [](PuntoPerfil& p) {
+    c.punto(133, fase::kAscenso, [](PuntoPerfil& p) {
         p.altitudPies = 2520.0;
         enRuta(p, 0.02);
         p.vsFpm = 2200.0;
@@ -338,7 +339,7 @@ Perfil perfilDemo() {
         p.combustibleKg = 4880.0;
     });
     // Cruise at 24000 ft.
-    c.punto(184, "Crucero", [](PuntoPerfil& p) {
+    c.punto(184, fase::kCrucero, [](PuntoPerfil& p) {
         p.altitudPies = 24000.0;
         enRuta(p, 0.36);
         p.vsFpm = 0.0;
@@ -354,7 +355,7 @@ Perfil perfilDemo() {
         p.combustibleKg = 4740.0;
     });
     // Descent and approach.
-    c.punto(228, "Descenso", [](PuntoPerfil& p) {
+    c.punto(228, fase::kDescenso, [](PuntoPerfil& p) {
         p.altitudPies = 23600.0;
         enRuta(p, 0.575);
         p.vsFpm = -2200.0;
@@ -373,7 +374,7 @@ Perfil perfilDemo() {
         p.combustibleKg = 4560.0;
         p.qnhPulgadas = 29.95;
     });
-    c.punto(265, "Aproximación", [](PuntoPerfil& p) {
+    c.punto(265, fase::kAproximacion, [](PuntoPerfil& p) {
         p.altitudPies = 8000.0;
         enRuta(p, 0.87);
         p.vsFpm = -1500.0;
@@ -381,7 +382,7 @@ Perfil perfilDemo() {
         p.lucesAterrizaje = true;
     });
     // Final: below 1000 ft, then the last 10 s before contact at the touchdown's vertical speed.
-    c.punto(290, "Aterrizando", [](PuntoPerfil& p) {
+    c.punto(290, fase::kAterrizando, [](PuntoPerfil& p) {
         p.altitudPies = 1000.0;
         enRuta(p, 0.975);
         p.vsFpm = -800.0;
@@ -413,7 +414,7 @@ Perfil perfilDemo() {
     });
     // Pitch and bank change slowly through the contact.
     constexpr double kSegundoTomaDemo = 318.0;
-    c.punto(kSegundoTomaDemo, "Aterrizado", [](PuntoPerfil& p) {
+    c.punto(kSegundoTomaDemo, fase::kAterrizado, [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
         p.alturaPies = 0.0;
@@ -438,7 +439,7 @@ Perfil perfilDemo() {
         p.cabeceo = 0.0;
         p.alabeo = 0.0;
     });
-    c.punto(331, "Rodando a puerta", [](PuntoPerfil& p) {
+    c.punto(331, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
         p.gsNudos = 48.0;
         p.iasNudos = 48.0;
@@ -462,7 +463,7 @@ Perfil perfilDemo() {
         p.mach = 0.0;
     });
     c.punto(366, "", [](PuntoPerfil&) {});
-    c.punto(369, "Desembarque", [](PuntoPerfil& p) {
+    c.punto(369, fase::kDesembarque, [](PuntoPerfil& p) {
         motores(p, 0.0, 0.0);
         p.combustibleKg = 4290.0;
     });
@@ -492,7 +493,7 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
     const double alturaVsFijaPies = -vsTomaFpm * kSegundosVsFija / kSegundosPorMinuto;
 
     PuntoPerfil finalPunto;
-    finalPunto.fase = "Aterrizando";
+    finalPunto.fase = fase::kAterrizando;
     finalPunto.altitudPies = 900.0;
     enRuta(finalPunto, 0.985);
     finalPunto.vsFpm = -750.0;
@@ -520,7 +521,7 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
         p.cabeceo = 3.0;
         p.alabeo = alabeo;
     });
-    c.punto(kSegundosHastaToma, "Aterrizado", [](PuntoPerfil& p) {
+    c.punto(kSegundosHastaToma, fase::kAterrizado, [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
         p.alturaPies = 0.0;
@@ -540,7 +541,7 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
         p.cabeceo = 4.3;
     });
-    c.punto(kSegundosHastaToma + 13.0, "Rodando a puerta", [](PuntoPerfil& p) {
+    c.punto(kSegundosHastaToma + 13.0, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
         p.gsNudos = 45.0;
         p.iasNudos = 45.0;
@@ -554,7 +555,7 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
         p.mach = 0.0;
         p.lucesAterrizaje = false;
     });
-    c.punto(kSegundosHastaToma + 28.0, "Desembarque", [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
+    c.punto(kSegundosHastaToma + 28.0, fase::kDesembarque, [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
     c.punto(kSegundosHastaToma + 40.0, "", [](PuntoPerfil&) {});
 
     Perfil perfil = c.perfil();
@@ -595,7 +596,7 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
         p.cabeceo = 4.4;
     });
-    c.punto(kSegundoContinua, "Rodando a puerta", [](PuntoPerfil& p) {
+    c.punto(kSegundoContinua, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
         p.gsNudos = 45.0;
         p.iasNudos = 45.0;
@@ -609,7 +610,7 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
         p.mach = 0.0;
         p.lucesAterrizaje = false;
     });
-    c.punto(kSegundoContinua + 13.0, "Desembarque", [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
+    c.punto(kSegundoContinua + 13.0, fase::kDesembarque, [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
     c.punto(kSegundoContinua + 25.0, "", [](PuntoPerfil&) {});
 
     Perfil perfil = c.perfil();
