@@ -57,6 +57,7 @@ constexpr double kPausaMaximaS = 3.0;
 constexpr double kVueloEntreMuertesS = 5.0;  // of profile between kills, and of real time with the program up
 constexpr double kToleranciaDistanciaPorCiento = 3.0;
 constexpr double kToleranciaTomaFpm = 10.0;
+constexpr std::int64_t kTomaEnReposoFpm = -10;  // what the program reports for a capture with no descent
 constexpr std::size_t kCamposStatus = 17;
 constexpr std::size_t kCamposStatusConReserva = 20;
 constexpr auto kPlazoSeguimiento = 30s;  // for the first run and the last resume to come back
@@ -184,14 +185,12 @@ struct Ejecucion {
 };
 
 struct Muerte {
-    double momento = 0.0;          // s of profile planned
-    double segundo = 0.0;          // s of profile when SIGKILL went
-    std::string fase;              // the profile's phase label then
-    std::string informado;         // the status text of the killed run's last periodic report
-    std::string status;            // statusTXT.txt right after the kill
-    std::string defecto;           // "" when it reads at start-up
-    double pausaS = 0.0;           // real s dead
-    bool estabaSiguiendo = false;  // the killed run had come back tracking
+    double segundo = 0.0;   // s of profile when SIGKILL went
+    std::string fase;       // the profile's phase label then
+    std::string informado;  // the status text of the killed run's last periodic report
+    std::string status;     // statusTXT.txt right after the kill
+    std::string defecto;    // "" when it reads at start-up
+    double pausaS = 0.0;    // real s dead
 };
 
 class Resistencia {
@@ -238,12 +237,6 @@ public:
     }
 
 private:
-    std::string leer(const char* nombre) const {
-        QFile archivo(QDir(directorio_.ruta()).filePath(nombre));
-        if (!archivo.open(QIODevice::ReadOnly)) return "(no está)\n";
-        return archivo.readAll().toStdString();
-    }
-
     std::optional<std::string> leerStatus() const {
         QFile archivo(QDir(directorio_.ruta()).filePath("statusTXT.txt"));
         if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -304,7 +297,6 @@ private:
     void matar(std::size_t i) {
         vigilar();
         Muerte m;
-        m.momento = momentos_[i];
         if (!terminado(proceso_)) {
             proceso_.kill();  // SIGKILL
             if (!proceso_.waitForFinished(kPlazoMuerteMs)) throw std::runtime_error("trazavuelo no muere con SIGKILL");
@@ -315,7 +307,6 @@ private:
         m.status = status.value_or("(no está)");
         m.defecto = defectoStatus(status, reserva());
         const Ejecucion& e = ejecuciones_.back();
-        m.estabaSiguiendo = e.seguimientoS.has_value();
         m.informado = ultimoEstadoInformado(e.primeraPeticion);
         // The next start deletes log.txt: keep this run's.
         QFile::copy(QDir(directorio_.ruta()).filePath("log.txt"),
@@ -497,10 +488,12 @@ private:
                 que = "the true one, but Toma.php went " + std::to_string(tomas) + " times";
             } else if (sinMedir) {
                 que = "0, yet Toma.php went " + std::to_string(tomas) + " times";
+            } else if (*toma == kTomaEnReposoFpm) {
+                que = "NEITHER the true one nor unmeasured: taken with the aircraft at rest (-10)";
+            } else if (std::fabs(static_cast<double>(*toma)) < std::fabs(kVsTomaDemoFpm) - kToleranciaTomaFpm) {
+                que = "NEITHER the true one nor unmeasured: taken after the contact, as the descent died away";
             } else {
-                que = "NEITHER the true one nor unmeasured" + std::string(std::fabs(static_cast<double>(*toma)) < 50.0
-                                                                              ? " (taken with the aircraft at rest)"
-                                                                              : "");
+                que = "NEITHER the true one nor unmeasured";
             }
             std::printf(
                 "touchdown rate: PIREP toma=%lld, Toma.php %zu, profile %s fpm: %s (goal: the true one within %s "
