@@ -23,11 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "core/numeros.h"
+#include "escritorio.h"
 #include "flight/fases.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
@@ -41,7 +40,6 @@ constexpr auto kPlazoPirep = 30000ms;
 constexpr auto kPlazoCierre = 30000ms;
 constexpr auto kMargenVuelo = 120s;
 constexpr auto kSondeoVentana = 10ms;
-constexpr int kPlazoOrdenMs = 10000;
 
 struct Opciones {
     int vuelos = 3;
@@ -65,75 +63,6 @@ Opciones leerOpciones(int argc, char** argv) {
     if (argc % 2 == 0 || o.vuelos < 0 || o.arranques < 0 || !(o.escala > 0.0))
         throw std::invalid_argument("uso: bench_arranque [--vuelos N] [--arranques N] [--escala X]");
     return o;
-}
-
-// Runs a command to its end; its standard output. Throws std::runtime_error when it fails.
-QString ejecutar(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
-    QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(kPlazoOrdenMs) || proceso.exitStatus() != QProcess::NormalExit ||
-        proceso.exitCode() != 0)
-        throw std::runtime_error((programa + " " + argumentos.join(' ') +
-                                  " falló: " + QString::fromLocal8Bit(proceso.readAllStandardError()))
-                                     .toStdString());
-    return QString::fromLocal8Bit(proceso.readAllStandardOutput());
-}
-
-// An X server of our own on a free display, with a cookie of its own.
-class PantallaVirtual {
-public:
-    PantallaVirtual() {
-        if (!carpeta_.isValid()) throw std::runtime_error("no se puede crear un directorio temporal");
-        autorizacion_ = QDir(carpeta_.path()).filePath("xauthority");
-        const QString cookie = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0') +
-                               QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
-        entorno_ = QProcessEnvironment::systemEnvironment();
-        // The server reads every entry of the file whatever its display; clients look theirs up by display.
-        ejecutar("xauth", {"-f", autorizacion_, "add", ":0", ".", cookie}, entorno_);
-        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp",
-                             "-auth", autorizacion_});
-        if (!xvfb_.waitForStarted(kPlazoOrdenMs)) throw std::runtime_error("Xvfb no arranca");
-        QString numero;
-        while (!numero.contains('\n')) {
-            if (!xvfb_.waitForReadyRead(kPlazoOrdenMs)) throw std::runtime_error("Xvfb no da su pantalla");
-            numero += QString::fromLatin1(xvfb_.readAllStandardOutput());
-        }
-        pantalla_ = ":" + numero.trimmed();
-        ejecutar("xauth", {"-f", autorizacion_, "add", pantalla_, ".", cookie}, entorno_);
-        entorno_.insert("DISPLAY", pantalla_);
-        entorno_.insert("XAUTHORITY", autorizacion_);
-        entorno_.remove("QT_QPA_PLATFORM");
-    }
-    ~PantallaVirtual() { terminar(xvfb_); }
-    PantallaVirtual(const PantallaVirtual&) = delete;
-    PantallaVirtual& operator=(const PantallaVirtual&) = delete;
-
-    // The caller's environment pointed at this display.
-    const QProcessEnvironment& entorno() const { return entorno_; }
-    QString pantalla() const { return pantalla_; }
-
-private:
-    QTemporaryDir carpeta_;
-    QString autorizacion_, pantalla_;
-    QProcess xvfb_;
-    QProcessEnvironment entorno_;
-};
-
-// The visible windows titled "Trazavuelo" of the process (the main window, and the closing box when open).
-QStringList ventanas(const PantallaVirtual& x, qint64 pid) {
-    QProcess busqueda;
-    busqueda.setProcessEnvironment(x.entorno());
-    busqueda.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Trazavuelo$"});
-    busqueda.waitForFinished(kPlazoOrdenMs);
-    return QString::fromLatin1(busqueda.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
-int numeroDe(const QString& geometria, const QString& clave) {
-    for (const QString& linea : geometria.split('\n'))
-        if (linea.startsWith(clave + "="))
-            return static_cast<int>(leerEntero(linea.mid(clave.size() + 1).toStdString()));
-    throw std::runtime_error("xdotool no da " + clave.toStdString());
 }
 
 struct Arranque {
@@ -174,9 +103,8 @@ public:
         Arranque a{};
         if (!esperarHasta(
                 [&] {
-                    if (proceso_.state() != QProcess::Running)
-                        throw std::runtime_error("trazavuelo terminó al arrancar");
-                    const QStringList encontradas = ventanas(x_, proceso_.processId());
+                    if (terminado(proceso_)) throw std::runtime_error("trazavuelo terminó al arrancar");
+                    const QStringList encontradas = ventanasTrazavuelo(x_, proceso_.processId());
                     if (encontradas.isEmpty()) return false;
                     ventana_ = encontradas.front();
                     return true;
@@ -200,37 +128,20 @@ public:
             std::chrono::duration<double>(duracion / escala) + kMargenVuelo);
         if (!esperarHasta(
                 [&] {
-                    if (proceso_.state() != QProcess::Running) throw std::runtime_error("trazavuelo terminó en vuelo");
+                    if (terminado(proceso_)) throw std::runtime_error("trazavuelo terminó en vuelo");
                     return servidores_.cuenta("Toma.php") > 0 && (servidores_.statusInformado(fase::kDesembarque) ||
                                                                   servidores_.xplane.segundoPerfil() >= duracion);
                 },
                 plazo, 200ms))
             throw std::runtime_error("el vuelo no terminó con la toma informada");
 
-        const QString geometria = ejecutar("xdotool", {"getwindowgeometry", "--shell", ventana_}, x_.entorno());
         const QString formulario = QFileInfo(programa_).absoluteDir().filePath("VentanaPrincipal.ui");
-        QProcessEnvironment fuera = QProcessEnvironment::systemEnvironment();
-        fuera.insert("QT_QPA_PLATFORM", "offscreen");
-        const QStringList centro = ejecutar(QStringLiteral(POSICION_WIDGET),
-                                            {formulario, QString::number(numeroDe(geometria, "WIDTH")),
-                                             QString::number(numeroDe(geometria, "HEIGHT")), "Toma", "btn_Pirep"},
-                                            fuera)
-                                       .split(' ', Qt::SkipEmptyParts);
-        if (centro.size() != 2) throw std::runtime_error("posicion-widget no da el centro de btn_Pirep");
-        ejecutar("xdotool", {"mousemove", "--window", ventana_, centro[0].trimmed(), centro[1].trimmed(), "click", "1"},
-                 x_.entorno());
+        pulsarWidget(x_, ventana_, QStringLiteral(POSICION_WIDGET), formulario, "Toma", "btn_Pirep");
         if (!servidores_.aerolinea.esperarPeticion("Pirep.php", kPlazoPirep))
             throw std::runtime_error("el clic en btn_Pirep no envió Pirep.php");
 
-        QString caja;
-        if (!esperarHasta(
-                [&] {
-                    for (const QString& w : ventanas(x_, proceso_.processId()))
-                        if (w != ventana_) caja = w;
-                    return !caja.isEmpty();
-                },
-                kPlazoCierre, kSondeoVentana))
-            throw std::runtime_error("no aparece el mensaje de cierre");
+        const QString caja = esperarOtraVentana(x_, proceso_.processId(), ventana_, kPlazoCierre);
+        if (caja.isEmpty()) throw std::runtime_error("no aparece el mensaje de cierre");
         ejecutar("xdotool", {"windowfocus", "--sync", caja}, x_.entorno());
         v.picoMiB = static_cast<double>(picoMemoriaKiB(static_cast<pid_t>(proceso_.processId()))) / 1024.0;
 

@@ -116,12 +116,13 @@ QProcessEnvironment entornoPrograma(const QString& directorio) {
 }
 
 void arrancarPrograma(QProcess& proceso, const QString& programa, const QString& directorio,
-                      const QProcessEnvironment& entorno) {
+                      const QProcessEnvironment& entorno, bool anadirSalida) {
     proceso.setProgram(programa);
     proceso.setWorkingDirectory(directorio);
     proceso.setProcessEnvironment(entorno);
     proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.setStandardOutputFile(QDir(directorio).filePath("salida.txt"));
+    proceso.setStandardOutputFile(QDir(directorio).filePath("salida.txt"),
+                                  anadirSalida ? QIODevice::Append : QIODevice::Truncate);
     proceso.start();
     if (!proceso.waitForStarted(kEsperaArranqueMs))
         throw std::runtime_error("trazavuelo no arranca: " + proceso.errorString().toStdString());
@@ -135,6 +136,8 @@ void terminar(QProcess& proceso) {
         proceso.waitForFinished(kEsperaFinMs);
     }
 }
+
+bool terminado(QProcess& proceso) { return proceso.state() == QProcess::NotRunning || proceso.waitForFinished(0); }
 
 Resumen resumir(std::vector<double> valores) {
     if (valores.empty()) return {};

@@ -49,6 +49,8 @@ class DirectorioVuelo {
 public:
     DirectorioVuelo(const Servidores& servidores, const QString& programa);
     QString ruta() const { return directorio_.path(); }
+    // Leaves the directory in place when the object goes (for a look after a failed run).
+    void conservar() { directorio_.setAutoRemove(false); }
 
 private:
     QTemporaryDir directorio_;
@@ -60,12 +62,16 @@ double segundosCpu(pid_t pid);
 // Its peak resident memory so far (VmHWM), in KiB; throws std::runtime_error likewise.
 std::int64_t picoMemoriaKiB(pid_t pid);
 
-// Starts the program in the directory with that environment; throws std::runtime_error when it does not
-// start. The caller owns the process (ended with terminar() or by itself).
+// Starts the program in the directory with that environment, its output and errors going to salida.txt there
+// (emptied first, or added to when `anadirSalida`); throws std::runtime_error when it does not start. The caller
+// owns the process (ended with terminar() or by itself).
 void arrancarPrograma(QProcess& proceso, const QString& programa, const QString& directorio,
-                      const QProcessEnvironment& entorno);
+                      const QProcessEnvironment& entorno, bool anadirSalida = false);
 // Sends SIGTERM and waits for the end (SIGKILL after 5 s).
 void terminar(QProcess& proceso);
+// True once the process has ended. Looks without waiting; it needs no event loop (QProcess::state() alone
+// learns of the end only from one).
+bool terminado(QProcess& proceso);
 
 // The environment of the program: the caller's, with a private XDG_RUNTIME_DIR under the directory.
 QProcessEnvironment entornoPrograma(const QString& directorio);

@@ -102,7 +102,7 @@ Medida medir(const Opciones& o) {
         }
         m.cpuConArranque = 100.0 * cpu / (milisegundos(arranque, t) / 1000.0);
         m.picoMiB = static_cast<double>(picoMemoriaKiB(pid)) / 1024.0;
-        if (proceso.state() != QProcess::Running) throw std::runtime_error("trazavuelo terminó durante la medida");
+        if (terminado(proceso)) throw std::runtime_error("trazavuelo terminó durante la medida");
         terminar(proceso);
         return m;
     } catch (...) {
