@@ -11,6 +11,7 @@
 
 #include "compilacion.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::mutex cerrojoInstalacion;
 Instalacion instalacionActual = instalacionPorDefecto();
 
 [[noreturn]] void claveInvalida(const std::string& clave, const std::string& valor, const std::string& porque) {
-    throw std::runtime_error("instalacion.ini: el valor \"" + valor + "\" de " + clave + " no sirve: " + porque);
+    throw std::runtime_error("instalacion.ini: el valor " + citar(valor) + " de " + clave + " no sirve: " + porque);
 }
 
 std::chrono::milliseconds leerEspera(const std::string& clave, const std::string& valor) {

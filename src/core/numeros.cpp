@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/texto.h"
+
 namespace {
 
 constexpr std::string_view kEspacios = " \t\n\r\f\v";
@@ -17,7 +19,15 @@ std::string_view recortar(std::string_view texto) {
     return texto.substr(inicio, fin - inicio + 1);
 }
 
-std::string citar(std::string_view texto) { return "\"" + std::string(texto) + "\""; }
+// A bound as a message shows it: whole when it is whole ("-90", "30000"), else its number text.
+std::string textoLimite(double limite) {
+    return std::nearbyint(limite) == limite && std::fabs(limite) < 1e15 ? textoEntero(static_cast<std::int64_t>(limite))
+                                                                        : textoReal(limite);
+}
+
+std::string fueraDeRango(std::string_view texto, const std::string& minimo, const std::string& maximo) {
+    return citar(texto) + " está fuera de rango (de " + minimo + " a " + maximo + ")";
+}
 
 }  // namespace
 
@@ -119,4 +129,28 @@ double leerReal(std::string_view texto) {
     if (error != std::errc{} || fin != s.data() + s.size() || !std::isfinite(valor))
         throw std::invalid_argument(citar(texto) + " no es un número");
     return negativo ? -valor : valor;
+}
+
+std::int64_t leerEnteroEntre(std::string_view texto, std::int64_t minimo, std::int64_t maximo) {
+    std::int64_t valor = 0;
+    try {
+        valor = leerEntero(texto);
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range(fueraDeRango(texto, textoEntero(minimo), textoEntero(maximo)));
+    }
+    if (valor < minimo || valor > maximo)
+        throw std::out_of_range(fueraDeRango(texto, textoEntero(minimo), textoEntero(maximo)));
+    return valor;
+}
+
+double leerRealEntre(std::string_view texto, double minimo, double maximo) {
+    double valor = 0.0;
+    try {
+        valor = leerReal(texto);
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range(fueraDeRango(texto, textoLimite(minimo), textoLimite(maximo)));
+    }
+    if (!(valor >= minimo && valor <= maximo))
+        throw std::out_of_range(fueraDeRango(texto, textoLimite(minimo), textoLimite(maximo)));
+    return valor;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as the program writes and reads them: number text, rounding ties to even, text to number.
-// Every conversion failure throws std::invalid_argument (not a number) or std::out_of_range.
+// Every conversion failure throws std::invalid_argument (not a number) or std::out_of_range; the message of a
+// text that does not read quotes it escaped and cut (core/texto.h citar): "\"7a\" no es un número entero".
 
 #include <cstdint>
 #include <string>
@@ -22,3 +23,10 @@ std::int64_t leerEntero(std::string_view texto);
 bool esEntero(std::string_view texto);
 // A finite real in decimal or exponent form, surrounding white space allowed; "nan", "inf", "" throw.
 double leerReal(std::string_view texto);
+
+// A whole number (as leerEntero) from minimo to maximo; outside them, or outside int64, throws std::out_of_range
+// "\"100000\" está fuera de rango (de 0 a 99999)".
+std::int64_t leerEnteroEntre(std::string_view texto, std::int64_t minimo, std::int64_t maximo);
+// A real (as leerReal) from minimo to maximo; outside them, or beyond a double, throws std::out_of_range
+// "\"1e300\" está fuera de rango (de 0 a 30000)".
+double leerRealEntre(std::string_view texto, double minimo, double maximo);

@@ -4,12 +4,13 @@
 
 #include <QFile>
 
+#include "core/texto.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 
 namespace {
 
-constexpr int kCamposConfig = 7;
+constexpr std::size_t kCamposConfig = 7;
 constexpr const char* kConfigNueva = "0,NOPASSWORDSET,ES,1,1,1,1";
 
 std::string unir(const std::vector<std::string>& campos, std::size_t cuantos) {
@@ -34,8 +35,8 @@ void LeerConfig() {
 
     const auto campos = dividir(LeerTxt(kArchivoConfig), ',');
     if (campos.size() < kCamposConfig)
-        throw std::runtime_error(std::string(kArchivoConfig) + ": tiene " + std::to_string(campos.size()) +
-                                 " campos y hacen falta 7");
+        throw std::runtime_error(std::string(kArchivoConfig) + ": tiene " + contar(campos.size(), "campo", "campos") +
+                                 " y hacen falta " + std::to_string(kCamposConfig));
     Cerrojo cerrojo(cerrojoEstado);
     variables.valoresConfig.assign(campos.begin(), campos.begin() + kCamposConfig);
     variables.userID = campos[0];

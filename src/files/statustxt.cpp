@@ -1,6 +1,6 @@
 #include "files/statustxt.h"
 
-#include <cctype>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "flight/status.h"
@@ -17,13 +18,13 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcStatus, "trazavuelo.status", QtCriticalMsg)
 
-constexpr std::size_t kCamposStatus = 17;
-// After the 17 fields: the booking the flight belongs to, and whether the off-block and the take-off
-// reports have gone out. Files without them are read as before.
-constexpr std::size_t kCampoReserva = 17;
-constexpr std::size_t kCampoSalidaEnviada = 18;
-constexpr std::size_t kCampoDespegueEnviado = 19;
-constexpr std::size_t kCamposStatusConReserva = 20;
+// The ranges start-up accepts: values every later user of the fields can work with.
+constexpr double kLatitudMaximaGrados = 90.0;
+constexpr double kLongitudMaximaGrados = 180.0;
+constexpr double kRecorridaMaximaMillas = 30000.0;
+constexpr std::int64_t kTomaMaximaFpm = 20000;
+// The set-aside file's name keeps this many bytes of the booking number at most.
+constexpr std::size_t kMaximoBytesNombreApartado = 32;
 
 // Fields 0-10 in file order.
 std::string* flag(std::size_t campo) {
@@ -31,6 +32,31 @@ std::string* flag(std::size_t campo) {
                             &variables.Despegue,    &variables.Frustrada,  &variables.Crucero, &variables.Aprox,
                             &variables.Aterrizando, &variables.Aterrizado, &variables.Descenso};
     return flags[campo];
+}
+
+// The touchdown rate as LeerStatus and start-up take it.
+std::int64_t leerToma(const std::string& texto) { return leerEnteroEntre(texto, -kTomaMaximaFpm, kTomaMaximaFpm); }
+
+// A numeric field read as its users read it, within the range they can work with; a field that fails ends
+// start-up, since it would fail every progress cycle and display pass of the flight.
+template <class Lectura>
+void comprobarCampo(const std::vector<std::string>& campos, std::size_t campo, Lectura leer) {
+    try {
+        leer(campos[campo]);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(kArchivoStatus) + ": el campo " + std::to_string(campo) + ": " +
+                                 error.what());
+    }
+}
+
+void comprobarNumeros(const std::vector<std::string>& campos) {
+    comprobarCampo(campos, kCampoLatitud,
+                   [](const std::string& t) { leerRealEntre(t, -kLatitudMaximaGrados, kLatitudMaximaGrados); });
+    comprobarCampo(campos, kCampoLongitud,
+                   [](const std::string& t) { leerRealEntre(t, -kLongitudMaximaGrados, kLongitudMaximaGrados); });
+    comprobarCampo(campos, kCampoRecorrida,
+                   [](const std::string& t) { leerRealEntre(t, 0.0, kRecorridaMaximaMillas); });
+    comprobarCampo(campos, kCampoToma, leerToma);
 }
 
 std::string unir(const std::vector<std::string>& campos) {
@@ -47,20 +73,9 @@ void CrearStatus() {
         escribirAtomico(kArchivoStatus, unir(std::vector<std::string>(kCamposStatus, "0")));
     const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
     if (campos.size() < kCamposStatus)
-        throw std::runtime_error(std::string(kArchivoStatus) + ": tiene " + std::to_string(campos.size()) +
-                                 " campos y hacen falta 17");
-    // A corrupt number would fail every progress cycle of the flight: refuse it now, naming the field.
-    for (std::size_t campo = 13; campo <= 16; ++campo) {
-        try {
-            if (campo == 16)
-                leerEntero(campos[campo]);
-            else
-                leerReal(campos[campo]);
-        } catch (const std::exception&) {
-            throw std::runtime_error(std::string(kArchivoStatus) + ": el campo " + std::to_string(campo) + " (\"" +
-                                     campos[campo] + "\") no es un número");
-        }
-    }
+        throw std::runtime_error(std::string(kArchivoStatus) + ": tiene " + contar(campos.size(), "campo", "campos") +
+                                 " y hacen falta " + std::to_string(kCamposStatus));
+    comprobarNumeros(campos);
     variables.valoresStatus.assign(campos.begin(), campos.begin() + kCamposStatus);
     variables.valoresStatus.push_back(campos.size() >= kCamposStatusConReserva ? campos[kCampoReserva] : "");
 }
@@ -70,15 +85,19 @@ void LeerStatus() {
     try {
         if (!ExisteArchivo(kArchivoStatus)) return;
         const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
-        for (std::size_t campo = 0; campo <= 12; ++campo) {
+        for (std::size_t campo = kCampoEmbarque; campo <= kCampoSalida; ++campo) {
             if (campo >= campos.size()) return;
-            if (campo <= 10)
+            if (campo <= kCampoDescenso)
                 *flag(campo) = campos[campo];
-            else if (campo == 12)
+            else if (campo == kCampoSalida)
                 variables.salida = campos[campo];
         }
         if (campos.size() < kCamposStatus) return;
-        if (esEntero(campos[16])) variables.RToma = leerEntero(campos[16]);
+        try {
+            variables.RToma = leerToma(campos[kCampoToma]);
+        } catch (const std::exception&) {
+            // A rate that cannot be used leaves the one in memory.
+        }
         if (variables.salida == "1") variables.Salida = true;
         if (campos.size() < kCamposStatusConReserva) return;
         if (campos[kCampoSalidaEnviada] == "1") variables.Parar = true;
@@ -94,11 +113,12 @@ void EscribirStatus() {
     if (variables.statusEliminado) return;
     try {
         std::vector<std::string> campos;
-        for (std::size_t campo = 0; campo <= 10; ++campo) campos.push_back(*flag(campo));
+        for (std::size_t campo = kCampoEmbarque; campo <= kCampoDescenso; ++campo) campos.push_back(*flag(campo));
         campos.push_back(setStatus());
         variables.salida = variables.Salida ? "1" : "0";
         campos.push_back(variables.salida);
-        for (std::size_t slot = 13; slot <= 16; ++slot) campos.push_back(variables.valoresStatus.at(slot));
+        for (std::size_t slot = kCampoLatitud; slot <= kCampoToma; ++slot)
+            campos.push_back(variables.valoresStatus.at(slot));
         campos.push_back(variables.reservasID);
         campos.push_back(variables.Parar ? "1" : "0");
         campos.push_back(variables.Parar2 ? "1" : "0");
@@ -124,14 +144,16 @@ void apartarStatusDeOtraReserva() {
 
     // The old flight may hold an unfiled PIREP: keep it under its booking number, never delete it.
     std::string nombre;
-    for (unsigned char c : reservaArchivo)
-        nombre += std::isalnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '_';
+    for (const char c : reservaArchivo.substr(0, kMaximoBytesNombreApartado)) {
+        const bool admitido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        nombre += admitido ? c : '_';
+    }
     std::string destino = "statusTXT-" + nombre + ".txt";
     for (int n = 2; ExisteArchivo(destino); ++n) destino = "statusTXT-" + nombre + "-" + std::to_string(n) + ".txt";
     renombrar(kArchivoStatus, destino);
 
     const Variables inicial;
-    for (std::size_t campo = 0; campo <= 10; ++campo) *flag(campo) = "0";
+    for (std::size_t campo = kCampoEmbarque; campo <= kCampoDescenso; ++campo) *flag(campo) = "0";
     v.salida = inicial.salida;
     v.Salida = inicial.Salida;
     v.RToma = inicial.RToma;

@@ -4,14 +4,35 @@
 // Fields 0-16 as they have always been; then the booking number and whether the off-block and take-off
 // reports went out ("0"/"1"). A file of 17 fields is read as before.
 
+#include <cstddef>
+
 inline constexpr const char* kArchivoStatus = "statusTXT.txt";
+
+// Where each field sits in the file's line; slots 0-17 of valoresStatus sit at the same positions.
+inline constexpr std::size_t kCampoEmbarque = 0;  // fields 0-10: the phase flags, Embarque first
+inline constexpr std::size_t kCampoDescenso = 10;
+inline constexpr std::size_t kCampoTextoStatus = 11;  // the status text when written, never read back
+inline constexpr std::size_t kCampoSalida = 12;       // "1" once airborne
+inline constexpr std::size_t kCampoLatitud = 13;      // deg, where the distance flown was last advanced
+inline constexpr std::size_t kCampoLongitud = 14;     // deg
+inline constexpr std::size_t kCampoRecorrida = 15;    // distance flown, NM
+inline constexpr std::size_t kCampoToma = 16;         // touchdown rate, fpm
+inline constexpr std::size_t kCampoReserva = 17;      // the booking the flight belongs to
+inline constexpr std::size_t kCampoSalidaEnviada = 18;
+inline constexpr std::size_t kCampoDespegueEnviado = 19;
+// A file needs the first 17 fields; files of older versions stop there.
+inline constexpr std::size_t kCamposStatus = 17;
+inline constexpr std::size_t kCamposStatusConReserva = 20;
 
 // Creates the all-zero file when missing, then loads fields 0-16 into valoresStatus and the file's booking
 // number (or "") as slot 17.
-// Throws when the file has fewer than 17 fields or slot 13, 14, 15 or 16 is not a number (naming it).
+// Throws when the file has fewer than 17 fields or a numeric field cannot be used: the latitude (13) and
+// longitude (14) are reals within ±90 and ±180 deg, the distance flown (15) a real from 0 to 30000 NM, the
+// touchdown rate (16) a whole number from -20000 to 20000 fpm. The message names the field and quotes its value
+// (core/texto.h); the file is left as it is.
 void CrearStatus();
 // Loads the flags (and RToma, Salida, and which one-time reports went out) from the file; absorbs every
-// failure silently.
+// failure silently. A rate that is not a whole number from -20000 to 20000 leaves RToma as it was.
 void LeerStatus();
 // Writes the flags, a fresh status text and slots 13-16; absorbs every failure silently, and writes
 // nothing once the flight has been filed or cleared in this run.
@@ -22,5 +43,7 @@ void BorrarStatus();
 
 // At start-up, once the booking is loaded: a saved flight of another booking is set aside (renamed
 // statusTXT-<booking>.txt, since it may hold an unfiled PIREP) and a new all-zero flight begins for this one.
+// The name keeps at most 32 of the field's bytes, each an ASCII letter, digit, "-" or "_" (any other byte becomes
+// "_"), so it stays short and in the working folder whatever the file holds.
 // Throws when the file cannot be set aside or written.
 void apartarStatusDeOtraReserva();

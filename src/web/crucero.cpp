@@ -1,6 +1,7 @@
 #include "web/crucero.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include <QLoggingCategory>
 
@@ -8,6 +9,7 @@
 #include "core/variables.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
+#include "web/identificacion.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ void fijarAltitud(std::int64_t pies) {
 bool cambiarCruceroManual(const std::string& texto) {
     std::int64_t pies = 0;
     try {
-        pies = leerEntero(texto);
+        pies = leerEnteroEntre(texto, kAltitudCruceroMinimaFt, kAltitudCruceroMaximaFt);
     } catch (const std::exception& error) {
         qCWarning(lcCrucero).noquote() << "nivel de crucero tecleado:" << error.what();
         return false;
@@ -52,6 +54,11 @@ void CambiarCrucero(const std::function<bool()>& abandonar) {
         reservasID = variables.reservasID;
         pies = variables.MSL;
     }
+    // The phase rules subtract margins from the cruise altitude: never adopt one they cannot work with.
+    if (pies < kAltitudCruceroMinimaFt || pies > kAltitudCruceroMaximaFt)
+        throw std::runtime_error("CambiarCrucero.php: la altitud actual, " + textoEntero(pies) +
+                                 " ft, está fuera de rango (de " + textoEntero(kAltitudCruceroMinimaFt) + " a " +
+                                 textoEntero(kAltitudCruceroMaximaFt) + ")");
     LeerWeb(peticionCambiarCrucero(reservasID, pies), abandonar);
     fijarAltitud(pies);
 }

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "web/catalogo.h"
@@ -15,33 +16,84 @@
 
 namespace {
 
+constexpr double kLatitudMaximaGrados = 90.0;
+constexpr double kLongitudMaximaGrados = 180.0;
+
 std::string leerUsuario() {
     Cerrojo cerrojo(cerrojoEstado);
     return variables.userID;
 }
 
-std::runtime_error campoInvalido(std::size_t campo, const std::string& valor, const char* esperado) {
-    return std::runtime_error("buscarReserva.php: el campo " + std::to_string(campo) + " de la reserva (\"" + valor +
-                              "\") no es " + esperado);
+std::runtime_error campoInvalido(std::size_t campo, const std::string& porque) {
+    return std::runtime_error("buscarReserva.php: el campo " + std::to_string(campo) + " de la reserva: " + porque);
+}
+
+// A field read as a number; the conversion's message quotes the value and says what is wrong with it.
+template <class Lectura>
+auto numero(const std::vector<std::string>& campos, std::size_t campo, Lectura leer) {
+    try {
+        return leer(campos[campo]);
+    } catch (const std::exception& error) {
+        throw campoInvalido(campo, error.what());
+    }
 }
 
 std::int64_t entero(const std::vector<std::string>& campos, std::size_t campo) {
-    try {
-        return leerEntero(campos[campo]);
-    } catch (const std::exception&) {
-        throw campoInvalido(campo, campos[campo], "un número entero");
-    }
+    return numero(campos, campo, [](const std::string& t) { return leerEntero(t); });
 }
 
-double real(const std::vector<std::string>& campos, std::size_t campo) {
-    try {
-        return leerReal(campos[campo]);
-    } catch (const std::exception&) {
-        throw campoInvalido(campo, campos[campo], "un número");
-    }
+double latitud(const std::vector<std::string>& campos, std::size_t campo) {
+    return numero(campos, campo,
+                  [](const std::string& t) { return leerRealEntre(t, -kLatitudMaximaGrados, kLatitudMaximaGrados); });
+}
+
+double longitud(const std::vector<std::string>& campos, std::size_t campo) {
+    return numero(campos, campo,
+                  [](const std::string& t) { return leerRealEntre(t, -kLongitudMaximaGrados, kLongitudMaximaGrados); });
 }
 
 }  // namespace
+
+bool esNumeroReserva(std::string_view numero) {
+    if (numero.empty() || numero.size() > kMaximoCaracteresReserva) return false;
+    for (const char c : numero)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+bool esIdentificado(std::string_view respuesta) { return respuesta == kRespuestaIdentificado; }
+
+std::optional<ReservaLeida> leerReserva(const std::string& texto) {
+    if (texto == kRespuestaSinReserva) return std::nullopt;
+    ReservaLeida reserva;
+    reserva.campos = dividir(texto, ';');
+    auto& campos = reserva.campos;
+    if (campos.size() < kCamposReserva)
+        throw std::runtime_error("buscarReserva.php: la reserva tiene " + contar(campos.size(), "campo", "campos") +
+                                 " y hacen falta " + std::to_string(kCamposReserva));
+    campos.resize(kCamposReserva);
+
+    // The number goes into the comma-separated status file and into a file name: it must fit both as it is.
+    if (!esNumeroReserva(campos[0]))
+        throw campoInvalido(0, citar(campos[0]) + " no es un número de reserva (de 1 a " +
+                                   std::to_string(kMaximoCaracteresReserva) +
+                                   " letras A-Z o a-z, cifras, \"-\" o \"_\")");
+    // The phase rules subtract margins from the cruise altitude.
+    reserva.altitud = numero(campos, 8, [](const std::string& t) {
+        return leerEnteroEntre(t, kAltitudCruceroMinimaFt, kAltitudCruceroMaximaFt);
+    });
+    reserva.distancia = entero(campos, 9);
+    reserva.latitudOrigen = latitud(campos, 25);
+    reserva.longitudOrigen = longitud(campos, 26);
+    reserva.latitudDestino = latitud(campos, 28);
+    reserva.longitudDestino = longitud(campos, 29);
+    reserva.latitudAlternativo = latitud(campos, 31);
+    reserva.longitudAlternativo = longitud(campos, 32);
+    // The category sets every phase threshold: one that is not a whole number would fail each evaluation later.
+    entero(campos, 38);
+    return reserva;
+}
 
 std::string md5(const std::string& texto) {
     const QByteArray resumen = QCryptographicHash::hash(QByteArray::fromStdString(texto), QCryptographicHash::Md5);
@@ -56,36 +108,22 @@ void Identificar() {
         password = variables.password;
     }
     // Compared as bytes: no trimming, no decoding.
-    if (LeerWeb(peticionIdentificar(userID, password)).cuerpo != kRespuestaIdentificado) return;
+    if (!esIdentificado(LeerWeb(peticionIdentificar(userID, password)).cuerpo)) return;
     Cerrojo cerrojo(cerrojoEstado);
     variables.identificado = true;
 }
 
 void BuscarReserva() {
-    const std::string texto = decodificarUtf8(LeerWeb(peticionBuscarReserva(leerUsuario())).cuerpo);
-    if (texto == kRespuestaSinReserva) {
-        Cerrojo cerrojo(cerrojoEstado);
-        variables.Reserva = false;
-        return;
-    }
-    std::vector<std::string> campos = dividir(texto, ';');
-    if (campos.size() < kCamposReserva)
-        throw std::runtime_error("buscarReserva.php: la reserva tiene " + std::to_string(campos.size()) +
-                                 (campos.size() == 1 ? " campo" : " campos") + " y hacen falta " +
-                                 std::to_string(kCamposReserva));
-    campos.resize(kCamposReserva);
-
-    // Every number is read before anything is stored, so a bad record leaves the booking as it was.
-    const std::int64_t altitud = entero(campos, 8);
-    const std::int64_t distancia = entero(campos, 9);
-    const double latitudOrigen = real(campos, 25), longitudOrigen = real(campos, 26);
-    const double latitudDestino = real(campos, 28), longitudDestino = real(campos, 29);
-    const double latitudAlternativo = real(campos, 31), longitudAlternativo = real(campos, 32);
-    // The category sets every phase threshold: one that is not a whole number would fail each evaluation later.
-    entero(campos, 38);
-
+    // Read whole before anything is stored, so a bad record leaves the booking as it was.
+    std::optional<ReservaLeida> reserva =
+        leerReserva(decodificarUtf8(LeerWeb(peticionBuscarReserva(leerUsuario())).cuerpo));
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;
+    if (!reserva) {
+        v.Reserva = false;
+        return;
+    }
+    std::vector<std::string>& campos = reserva->campos;
     v.reservasID = campos[0];
     v.flotaID = campos[1];
     v.nVuelo = campos[2];
@@ -94,19 +132,19 @@ void BuscarReserva() {
     v.destino = campos[5];
     v.alternativo = campos[6];
     v.ruta = campos[7];
-    v.altitud = altitud;
-    v.distancia = distancia;
+    v.altitud = reserva->altitud;
+    v.distancia = reserva->distancia;
     v.CI = campos[18];
     v.payload = campos[20];
     v.ZFW = campos[21];
     v.nombre = campos[23];
     v.apellidos = campos[24];
-    v.latitudOrigen = latitudOrigen;
-    v.longitudOrigen = longitudOrigen;
-    v.latitudDestino = latitudDestino;
-    v.longitudDestino = longitudDestino;
-    v.latitudAlternativo = latitudAlternativo;
-    v.longitudAlternativo = longitudAlternativo;
+    v.latitudOrigen = reserva->latitudOrigen;
+    v.longitudOrigen = reserva->longitudOrigen;
+    v.latitudDestino = reserva->latitudDestino;
+    v.longitudDestino = reserva->longitudDestino;
+    v.latitudAlternativo = reserva->latitudAlternativo;
+    v.longitudAlternativo = reserva->longitudAlternativo;
     v.matricula = campos[36];
     v.aviones_cat_id = campos[38];
     v.ciudadOrigen = campos[39];

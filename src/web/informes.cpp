@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
 #include "flight/distancias.h"
@@ -76,14 +77,14 @@ void ModVueloActivo(const std::function<bool()>& abandonar) {
     std::string recorridaTexto;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        if (variables.valoresStatus.size() > 15) recorridaTexto = variables.valoresStatus[15];
+        if (variables.valoresStatus.size() > kCampoRecorrida) recorridaTexto = variables.valoresStatus[kCampoRecorrida];
     }
     std::int64_t recorrida = 0;
     try {
         recorrida = redondearEntero(leerReal(recorridaTexto));
     } catch (const std::exception&) {
-        throw std::runtime_error("VueloActivoModificar.php: la distancia recorrida (hueco 15 del estado, \"" +
-                                 recorridaTexto + "\") no es un número");
+        throw std::runtime_error("VueloActivoModificar.php: la distancia recorrida (hueco 15 del estado, " +
+                                 citar(recorridaTexto) + ") no es un número");
     }
 
     try {

@@ -23,9 +23,9 @@ bool vueloEmpezadoDeEstaReserva() {
     Cerrojo cerrojo(cerrojoEstado);
     if (!ExisteArchivo(kArchivoStatus)) return false;
     const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
-    if (campos.size() < 20 || campos[17] != variables.reservasID) return false;
-    for (std::size_t campo = 0; campo <= 12; ++campo)
-        if (campo != 11 && campos[campo] == "1") return true;
+    if (campos.size() < kCamposStatusConReserva || campos[kCampoReserva] != variables.reservasID) return false;
+    for (std::size_t campo = kCampoEmbarque; campo <= kCampoSalida; ++campo)
+        if (campo != kCampoTextoStatus && campos[campo] == "1") return true;
     return false;
 }
 
@@ -41,7 +41,7 @@ ResultadoCierre Pirep() {
             reserva = variables.reservasID;
             toma = variables.RToma;
             fob = variables.FOB;
-            recorrida = variables.valoresStatus.at(15);
+            recorrida = variables.valoresStatus.at(kCampoRecorrida);
         }
         const std::int64_t millas = redondearEntero(leerReal(recorrida));
         if (!LeerWeb(peticionPirep(reserva, toma, fob, millas)).aceptada()) return ResultadoCierre::NoHecho;

@@ -60,6 +60,17 @@ TEST_F(Instalacion_, AValueThatCannotBeUsedNamesItsKey) {
     }
 }
 
+TEST_F(Instalacion_, AValueIsQuotedWithItsControlCharactersEscapedAndCut) {
+    escribir(ruta("instalacion.ini"), "[xplane]\npuerto=\x1b[2J" + std::string(300, '9') + "\n");
+    try {
+        leerInstalacion(ruta("."));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "instalacion.ini: el valor \"\\x1B[2J" + std::string(76, '9') +
+                                                 "…\" de [xplane] puerto no sirve: no es un número");
+    }
+}
+
 TEST(DireccionDescarga, KeepsSchemeHostAndPortOfTheAirline) {
     EXPECT_EQ(direccionDescarga("http://aerolinea.example:8080/Trazavuelo/", "Linux"),
               "http://aerolinea.example:8080/Trazavuelo/descargas/Linux.zip");

@@ -86,6 +86,39 @@ TEST(LeerReal, DecimalAndExponentFormsAreNumbersNonFiniteAreNot) {
         EXPECT_THROW(leerReal(texto), std::exception) << '"' << texto << '"';
 }
 
+// What a conversion failure says.
+template <class Lectura>
+std::string mensaje(Lectura lectura) {
+    try {
+        lectura();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(LeerNumero, AFailureQuotesTheTextEscapedAndCut) {
+    EXPECT_EQ(mensaje([] { leerEntero("-350.0"); }), "\"-350.0\" no es un número entero");
+    EXPECT_EQ(mensaje([] { leerReal("x"); }), "\"x\" no es un número");
+    EXPECT_EQ(mensaje([] { leerEntero("99999999999999999999"); }), "\"99999999999999999999\" está fuera de rango");
+    EXPECT_EQ(mensaje([] { leerReal("\x1b[31m\t1\n"); }), "\"\\x1B[31m\\t1\\n\" no es un número");
+    const std::string largo = "1" + std::string(200000, '0') + "x";
+    EXPECT_EQ(mensaje([&] { leerEntero(largo); }), "\"1" + std::string(79, '0') + "…\" no es un número entero");
+}
+
+TEST(LeerNumero, WithinARangeTheEndsAreIncludedAndOutsideIsOutOfRange) {
+    EXPECT_EQ(leerEnteroEntre(" 99999 ", 0, 99999), 99999);
+    EXPECT_EQ(leerEnteroEntre("0", 0, 99999), 0);
+    EXPECT_EQ(leerRealEntre("-90", -90.0, 90.0), -90.0);
+    EXPECT_EQ(mensaje([] { leerEnteroEntre("100000", 0, 99999); }), "\"100000\" está fuera de rango (de 0 a 99999)");
+    EXPECT_EQ(mensaje([] { leerEnteroEntre("-9223372036854775809", 0, 99999); }),
+              "\"-9223372036854775809\" está fuera de rango (de 0 a 99999)");
+    EXPECT_EQ(mensaje([] { leerRealEntre("90.5", -90.0, 90.0); }), "\"90.5\" está fuera de rango (de -90 a 90)");
+    EXPECT_EQ(mensaje([] { leerRealEntre("1e400", 0.0, 0.5); }), "\"1e400\" está fuera de rango (de 0 a 0.5)");
+    EXPECT_THROW(leerEnteroEntre("7.0", 0, 99999), std::invalid_argument);
+    EXPECT_THROW(leerRealEntre("nan", -90.0, 90.0), std::invalid_argument);
+}
+
 TEST(TextoReal, ReadsBackToTheSameDouble) {
     for (double valor : {40.4719, -3.5626, 0.1, 1.0 / 3.0, 6372.795477598, 1e-4, 9.999999999999998e15})
         EXPECT_EQ(leerReal(textoReal(valor)), valor) << textoReal(valor);

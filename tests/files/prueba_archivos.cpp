@@ -122,10 +122,91 @@ TEST_F(Archivos, AShortOrCorruptStatusFileIsRefusedAtStartUpNamingTheField) {
             CrearStatus();
             ADD_FAILURE() << "accepted: " << linea;
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("campo ") + campo), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("campo ") + campo), std::string::npos) << error.what();
         }
     }
+}
+
+// True when the message can go to a terminal as it is: short, and no control character in it.
+bool mensajeLimpio(const std::string& mensaje) {
+    if (mensaje.size() > 400) return false;
+    for (std::size_t i = 0; i < mensaje.size(); ++i) {
+        const auto c = static_cast<unsigned char>(mensaje[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c == 0xC2 && i + 1 < mensaje.size() && static_cast<unsigned char>(mensaje[i + 1]) < 0xA0) return false;
+    }
+    return true;
+}
+
+// The message CrearStatus ends start-up with, or "" when it accepts the file.
+std::string falloCrearStatus() {
+    try {
+        CrearStatus();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST_F(Archivos, AStatusNumberThatReadsButCannotBeUsedIsRefusedNamingTheFieldAndTheFileIsKept) {
+    struct Caso {
+        const char* campos13a16;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"0,0,1e300,0", "statusTXT.txt: el campo 15: \"1e300\" está fuera de rango (de 0 a 30000)"},
+        {"0,0,30000.5,0", "statusTXT.txt: el campo 15: \"30000.5\" está fuera de rango (de 0 a 30000)"},
+        {"0,0,-1,0", "statusTXT.txt: el campo 15: \"-1\" está fuera de rango (de 0 a 30000)"},
+        {"0,0,1e400,0", "statusTXT.txt: el campo 15: \"1e400\" está fuera de rango (de 0 a 30000)"},
+        {"90.01,0,0,0", "statusTXT.txt: el campo 13: \"90.01\" está fuera de rango (de -90 a 90)"},
+        {"0,-180.5,0,0", "statusTXT.txt: el campo 14: \"-180.5\" está fuera de rango (de -180 a 180)"},
+        {"0,0,0,-350.0", "statusTXT.txt: el campo 16: \"-350.0\" no es un número entero"},
+        {"0,0,0,-20001", "statusTXT.txt: el campo 16: \"-20001\" está fuera de rango (de -20000 a 20000)"},
+        {"0,0,0,-9223372036854775808",
+         "statusTXT.txt: el campo 16: \"-9223372036854775808\" está fuera de rango (de -20000 a 20000)"},
+        {"0,0,0,99999999999999999999",
+         "statusTXT.txt: el campo 16: \"99999999999999999999\" está fuera de rango (de -20000 a 20000)"},
+        {"x,0,0,0", "statusTXT.txt: el campo 13: \"x\" no es un número"},
+    };
+    for (const auto& caso : casos) {
+        const std::string linea = std::string("0,0,0,0,0,0,0,0,0,0,0,,0,") + caso.campos13a16 + ",4711,0,0";
+        escribir(ruta("statusTXT.txt"), linea);
+        EXPECT_EQ(falloCrearStatus(), caso.mensaje) << linea;
+        EXPECT_EQ(contenido(ruta("statusTXT.txt")), linea);
+        EXPECT_TRUE(variables.valoresStatus.empty()) << linea;
+    }
+    // The ends of each range are accepted.
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,-90,180,30000,-20000");
+    EXPECT_EQ(falloCrearStatus(), "");
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,90,-180,0.0,20000");
+    EXPECT_EQ(falloCrearStatus(), "");
+}
+
+TEST_F(Archivos, ARefusedStatusOrSettingsFileCountsItsFieldsInAgreementAndQuotesSafely) {
+    escribir(ruta("statusTXT.txt"), "0");
+    EXPECT_EQ(falloCrearStatus(), "statusTXT.txt: tiene 1 campo y hacen falta 17");
+    escribir(ruta("statusTXT.txt"), "0,0,0");
+    EXPECT_EQ(falloCrearStatus(), "statusTXT.txt: tiene 3 campos y hacen falta 17");
+    escribir(ruta("config.txt"), "123");
+    try {
+        LeerConfig();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "config.txt: tiene 1 campo y hacen falta 7");
+    }
+
+    const std::string basura = "\x1b[2J\r\n" + std::string(200000, '7');
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0," + basura + ",0,0,0");
+    const std::string mensaje = falloCrearStatus();
+    EXPECT_TRUE(mensajeLimpio(mensaje)) << mensaje.substr(0, 400);
+    EXPECT_EQ(mensaje.rfind("statusTXT.txt: el campo 13: \"\\x1B[2J\\r\\n777", 0), 0u) << mensaje.substr(0, 400);
+}
+
+TEST_F(Archivos, ARateOutOfRangeIsIgnoredWhenTheFlagsAreReloaded) {
+    variables.RToma = -350;
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,-9223372036854775808");
+    LeerStatus();
+    EXPECT_EQ(variables.RToma, -350);
 }
 
 TEST_F(Archivos, ReadingStopsAtTheFirstMissingFieldAndKeepsSalidaAndTheRate) {
@@ -233,6 +314,21 @@ TEST_F(Archivos, ABookingNumberCannotPlaceTheSetAsideFileElsewhere) {
     variables.reservasID = "1";
     apartarStatusDeOtraReserva();
     EXPECT_TRUE(ExisteArchivo("statusTXT-___x_y.txt"));
+}
+
+TEST_F(Archivos, TheSetAsideNameStaysShortAndInTheWorkingFolderWhateverTheFileSays) {
+    const std::string largo(300, '9');
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0," + largo + ",0,0");
+    CrearStatus();
+    variables.reservasID = "1";
+    EXPECT_NO_THROW(apartarStatusDeOtraReserva());
+    EXPECT_TRUE(ExisteArchivo("statusTXT-" + std::string(32, '9') + ".txt"));
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0");
+
+    escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0,\xC3\xB1/\x1b..,0,0");
+    CrearStatus();
+    apartarStatusDeOtraReserva();
+    EXPECT_TRUE(ExisteArchivo("statusTXT-______.txt"));
 }
 
 TEST_F(Archivos, ANewLogIsTheHyphenLineAndEntriesAreAppended) {

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 #include "core/variables.h"
@@ -26,6 +28,17 @@ TEST_F(Crucero, TypedTextThatIsNotAWholeNumberSendsNothing) {
         EXPECT_EQ(variables.altitud, 24000) << texto;
     }
     EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
+}
+
+TEST_F(Crucero, ATypedLevelOutsideZeroTo99999FeetSendsNothing) {
+    for (const char* texto : {"-9223372036854775808", "9223372036854775807", "100000", "-1"}) {
+        EXPECT_FALSE(cambiarCruceroManual(texto)) << texto;
+        EXPECT_EQ(variables.altitud, 24000) << texto;
+    }
+    EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
+    EXPECT_TRUE(cambiarCruceroManual("99999"));
+    EXPECT_TRUE(cambiarCruceroManual("0"));
+    EXPECT_EQ(variables.altitud, 0);
 }
 
 TEST_F(Crucero, TypedWholeNumberIsSentAsItsNumberTextAndBecomesTheCruiseAltitude) {
@@ -61,6 +74,15 @@ TEST_F(Crucero, TheAutomaticChangeSendsThePresentAltitudeThenTakesIt) {
     variables.MSL = 22000;
     EXPECT_THROW(CambiarCrucero(), std::runtime_error);
     EXPECT_EQ(variables.altitud, 21000);
+}
+
+TEST_F(Crucero, TheAutomaticChangeNeverAdoptsAnAltitudeOutsideZeroTo99999Feet) {
+    for (const std::int64_t msl : {std::int64_t{100000}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
+        variables.MSL = msl;
+        EXPECT_THROW(CambiarCrucero(), std::runtime_error) << msl;
+        EXPECT_EQ(variables.altitud, 24000) << msl;
+    }
+    EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(Reserva, NoreservaExactlyMeansNoBooking) {
 
 TEST_F(Reserva, NoreservaWithALineEndIsAOneFieldRecordThatFails) {
     aerolinea().fijarReserva("NORESERVA\n");
-    EXPECT_NE(fallo().find("1 campo"), std::string::npos);
+    EXPECT_EQ(fallo(), "buscarReserva.php: la reserva tiene 1 campo y hacen falta 46");
     EXPECT_TRUE(variables.Reserva);
 }
 
@@ -180,6 +180,71 @@ TEST_F(Reserva, AFieldThatIsNotANumberFailsNamingItAndStoresNothing) {
         EXPECT_TRUE(variables.reservasID.empty()) << caso.campo;
         EXPECT_EQ(variables.altitud, 0) << caso.campo;
     }
+}
+
+TEST_F(Reserva, ABookingNumberThatCannotBeStoredEndsStartUpNamingFieldZero) {
+    for (const std::string& numero :
+         std::vector<std::string>{"47,11", "", std::string(33, '4'), "47 11", "47\n", "Ñ47", "../47", "47.11"}) {
+        auto campos = camposDemo();
+        campos[0] = numero;
+        aerolinea().fijarReserva(unir(campos));
+        const std::string mensaje = fallo();
+        EXPECT_EQ(mensaje.rfind("buscarReserva.php: el campo 0 de la reserva: ", 0), 0u) << numero << ": " << mensaje;
+        EXPECT_NE(mensaje.find("no es un número de reserva (de 1 a 32 letras A-Z o a-z, cifras, \"-\" o \"_\")"),
+                  std::string::npos)
+            << mensaje;
+        EXPECT_TRUE(variables.reservasID.empty()) << numero;
+    }
+    for (const std::string& numero : std::vector<std::string>{std::string(32, 'z'), "A-4711_b", "7"}) {
+        auto campos = camposDemo();
+        campos[0] = numero;
+        aerolinea().fijarReserva(unir(campos));
+        EXPECT_EQ(fallo(), "") << numero;
+        EXPECT_EQ(variables.reservasID, numero);
+    }
+}
+
+TEST_F(Reserva, NumbersOutsideTheirRangeEndStartUpNamingTheField) {
+    struct Caso {
+        std::size_t campo;
+        const char* valor;
+        const char* rango;
+    };
+    const Caso casos[] = {
+        {8, "-9223372036854775808", "(de 0 a 99999)"},
+        {8, "-1", "(de 0 a 99999)"},
+        {8, "100000", "(de 0 a 99999)"},
+        {25, "90.5", "(de -90 a 90)"},
+        {26, "-180.01", "(de -180 a 180)"},
+        {28, "-1e300", "(de -90 a 90)"},
+        {29, "181", "(de -180 a 180)"},
+        {31, "1e400", "(de -90 a 90)"},
+        {32, "360", "(de -180 a 180)"},
+    };
+    for (const auto& caso : casos) {
+        auto campos = camposDemo();
+        campos[caso.campo] = caso.valor;
+        aerolinea().fijarReserva(unir(campos));
+        EXPECT_EQ(fallo(), "buscarReserva.php: el campo " + std::to_string(caso.campo) + " de la reserva: \"" +
+                               caso.valor + "\" está fuera de rango " + caso.rango);
+        EXPECT_TRUE(variables.reservasID.empty()) << caso.campo;
+    }
+    auto campos = camposDemo();
+    campos[8] = "99999";
+    campos[25] = "-90";
+    campos[26] = "180";
+    aerolinea().fijarReserva(unir(campos));
+    EXPECT_EQ(fallo(), "");
+    EXPECT_EQ(variables.altitud, 99999);
+}
+
+TEST_F(Reserva, AFieldFullOfControlCodesIsQuotedEscapedAndCut) {
+    auto campos = camposDemo();
+    campos[9] = "\x1b[2J\x07\x7f\xC2\x9B" + std::string(200000, 'A');
+    aerolinea().fijarReserva(unir(campos));
+    const std::string mensaje = fallo();
+    EXPECT_EQ(mensaje, "buscarReserva.php: el campo 9 de la reserva: \"\\x1B[2J\\x07\\x7F\\u009B" +
+                           std::string(73, 'A') + "…\" no es un número entero");
 }
 
 }  // namespace
