@@ -9,6 +9,7 @@
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "files/log.h"
+#include "files/statustxt.h"
 
 namespace {
 
@@ -85,24 +86,24 @@ void DistanciaRecorrida() {
             Cerrojo cerrojo(cerrojoEstado);
             Variables& v = variables;
             const auto& huecos = v.valoresStatus;
-            if (v.Latitud == 0.0) v.Latitud = leerReal(huecos.at(13));
-            if (v.Longitud == 0.0) v.Longitud = leerReal(huecos.at(14));
+            if (v.Latitud == 0.0) v.Latitud = leerReal(huecos.at(kCampoLatitud));
+            if (v.Longitud == 0.0) v.Longitud = leerReal(huecos.at(kCampoLongitud));
             latAvion = v.Latitud;
             lonAvion = v.Longitud;
-            latAnterior = leerReal(huecos.at(13));
+            latAnterior = leerReal(huecos.at(kCampoLatitud));
             if (latAnterior == 0) latAnterior = latAvion;
-            lonAnterior = leerReal(huecos.at(14));
+            lonAnterior = leerReal(huecos.at(kCampoLongitud));
             if (lonAnterior == 0) lonAnterior = lonAvion;
-            recorrida = huecos.at(15);
+            recorrida = huecos.at(kCampoRecorrida);
         }
         const auto paso = Distancia(latAnterior, lonAnterior, latAvion, lonAvion);
         if (!paso) throw std::runtime_error("sin distancia");
         const double total = redondearDecimales(*paso + leerReal(recorrida), 4);
         Cerrojo cerrojo(cerrojoEstado);
         auto& huecos = variables.valoresStatus;
-        huecos.at(15) = textoReal(total);
-        huecos.at(13) = textoReal(latAvion);
-        huecos.at(14) = textoReal(lonAvion);
+        huecos.at(kCampoRecorrida) = textoReal(total);
+        huecos.at(kCampoLatitud) = textoReal(latAvion);
+        huecos.at(kCampoLongitud) = textoReal(lonAvion);
     } catch (const std::exception& error) {
         qCWarning(lcDistancias).noquote() << "DistanciaRecorrida:" << error.what();
         EscribirLog("Error en DistanciaRecorrida");

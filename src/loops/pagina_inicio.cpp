@@ -1,11 +1,11 @@
 #include "loops/pagina_inicio.h"
 
 #include "core/numeros.h"
+#include "files/statustxt.h"
 
 namespace {
 
 constexpr std::int64_t kAltitudOcultaQnhFt = 20000;
-constexpr std::size_t kSlotRecorrida = 15;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void cambiosPaginaInicio(const Variables& v, const std::string& status, std::int
     cambios.push_back(cambioTexto(Control::lbl_IAS, "IAS: " + textoEntero(v.IAS)));
     cambios.push_back(cambioTexto(Control::lbl_FOB, "FOB: " + textoEntero(v.FOB) + " Kg."));
     cambios.push_back(cambioTexto(Control::lbl_status, status));
-    const std::int64_t recorrida = redondearEntero(leerReal(v.valoresStatus.at(kSlotRecorrida)));
+    const std::int64_t recorrida = redondearEntero(leerReal(v.valoresStatus.at(kCampoRecorrida)));
     cambios.push_back(cambioTexto(Control::lbl_distRe, "M. Recorridas: " + textoEntero(recorrida)));
     cambios.push_back(cambioTexto(Control::lbl_distO, "M. Origen: " + textoEntero(v.DistanciaOrigen)));
     cambios.push_back(cambioTexto(Control::lbl_distD, "M. Destino: " + textoEntero(v.DistanciaDestino)));

@@ -80,7 +80,7 @@ void Toma(std::int64_t vsContacto) {
         v.TomaReal = toma.TomaReal;
         v.RToma = toma.RToma;
         if (toma.TomaVIP) v.TomaVIP = true;
-        v.valoresStatus.at(16) = textoEntero(v.RToma);
+        v.valoresStatus.at(kCampoToma) = textoEntero(v.RToma);
         EscribirStatus();
         reserva = v.reservasID;
         vientoD = v.VientoD;
