@@ -20,7 +20,7 @@ constexpr std::size_t kPosiAntiguoBytes = 34;
 constexpr std::size_t kMaximoNombres = 255;
 constexpr std::size_t kMaximoNombreBytes = 255;
 // Far more late replies than a client with one or two requests in flight can have left waiting.
-constexpr std::size_t kMaximoVaciadosDatagramas = 256;
+constexpr std::size_t kMaximoVaciadosDatagramas = 64;
 
 bool tieneCabecera(const std::uint8_t* datos, std::size_t n, const char* cabecera) {
     return n >= kCabeceraBytes && std::memcmp(datos, cabecera, 4) == 0;

@@ -1,7 +1,6 @@
 // The X-Plane Connect client: its messages byte for byte, and its reads over UDP against the simulated
 // X-Plane, including silence, garbage and late replies.
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "comun/entorno.h"
@@ -252,36 +250,30 @@ TEST_F(ClienteContraSimulador, ALateReplyIsNeverTakenForTheNextRequest) {
     EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{20.0f}});
 }
 
-TEST(ClienteXPC_, ASimulatorThatFloodsTheSocketFailsTheReadInsteadOfHoldingIt) {
-    // Something on the simulator's port answering the first request with an endless stream, from four threads so
-    // that it sends faster than one reader drains.
+TEST(ClienteXPC_, AFloodWaitingOnTheSocketFailsTheReadInsteadOfBeingDrainedWithoutEnd) {
+    // Something on the simulator's port that sends a burst of 200 datagrams after a request: far more than a
+    // client with one or two requests in flight can have left waiting. Drained one by one, a sender that keeps
+    // that up would hold the read for ever.
     SocketUdp inundador;
     inundador.enlazar(DireccionUdp{{127, 0, 0, 1}, 0});
-    std::atomic<bool> parar{false};
-    DireccionUdp cliente{};
-    std::atomic<bool> conocido{false};
-    const auto inundar = [&] {
-        const std::uint8_t basura[16] = {'R', 'E', 'S', 'Q'};
-        while (!parar) {
-            if (conocido) inundador.enviarA(cliente, basura, sizeof basura);
-        }
-    };
-    std::thread hilos[] = {std::thread(inundar), std::thread(inundar), std::thread(inundar), std::thread(inundar)};
     ClienteXPC lector("127.0.0.1", inundador.puertoLocal(), 100ms);
     auto primera = std::async(std::launch::async, [&] { return lector.leerDatarefsYPosicion({kPsi}); });
     std::uint8_t peticion[512];
+    DireccionUdp cliente{};
     ASSERT_TRUE(esperarHasta([&] { return inundador.recibir(peticion, sizeof peticion, &cliente).has_value(); }));
-    conocido = true;
     EXPECT_FALSE(primera.get().filas);
+    while (inundador.recibir(peticion, sizeof peticion)) {
+    }
+    const std::uint8_t basura[16] = {'R', 'E', 'S', 'Q'};
+    for (int i = 0; i < 200; ++i) inundador.enviarA(cliente, basura, sizeof basura);
 
     const auto inicio = Reloj::now();
-    auto segunda = std::async(std::launch::async, [&] { return lector.leerDatarefsYPosicion({kPsi}); });
-    const bool acabo = segunda.wait_for(2s) == std::future_status::ready;
-    parar = true;
-    for (std::thread& hilo : hilos) hilo.join();
-    ASSERT_TRUE(acabo) << "the drain never ended while the flood went on";
-    EXPECT_THROW(segunda.get(), std::runtime_error);
-    EXPECT_LT(Reloj::now() - inicio, 500ms);
+    EXPECT_THROW(lector.leerDatarefsYPosicion({kPsi}), std::runtime_error);
+    EXPECT_LT(Reloj::now() - inicio, 100ms);
+    // The read that failed sent nothing; the next one, on a new socket, goes out again.
+    EXPECT_FALSE(inundador.recibir(peticion, sizeof peticion).has_value());
+    EXPECT_FALSE(lector.leerDatarefsYPosicion({kPsi}).filas);
+    EXPECT_TRUE(inundador.recibir(peticion, sizeof peticion).has_value());
 }
 
 TEST_F(ClienteContraSimulador, AClosedClientReadsNothing) {
