@@ -6,8 +6,36 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-// The length of the well-formed UTF-8 sequence at the start of s (Unicode table 3-7), 0 when there is none.
+std::uint32_t puntoDeCodigo(std::string_view secuencia) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(secuencia[i]));
+    };
+    switch (secuencia.size()) {
+        case 1:
+            return byte(0);
+        case 2:
+            return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3:
+            return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        default:
+            return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    }
+}
+
+// Characters that move the cursor, ring, clear or reorder a line when printed.
+bool seEscapa(std::uint32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+void anadirHex(std::string& salida, std::uint32_t valor, int cifras) {
+    for (int i = cifras - 1; i >= 0; --i) salida += kHex[(valor >> (4 * i)) & 0x0F];
+}
+
+}  // namespace
+
 std::size_t largoUtf8(std::string_view s) {
+    if (s.empty()) return 0;
     const auto primero = static_cast<unsigned char>(s[0]);
     std::size_t largo = 0;
     unsigned char minimo = 0x80, maximo = 0xBF;
@@ -40,34 +68,6 @@ std::size_t largoUtf8(std::string_view s) {
     }
     return largo;
 }
-
-std::uint32_t puntoDeCodigo(std::string_view secuencia) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(secuencia[i]));
-    };
-    switch (secuencia.size()) {
-        case 1:
-            return byte(0);
-        case 2:
-            return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-        case 3:
-            return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-        default:
-            return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    }
-}
-
-// Characters that move the cursor, ring, clear or reorder a line when printed.
-bool seEscapa(std::uint32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-void anadirHex(std::string& salida, std::uint32_t valor, int cifras) {
-    for (int i = cifras - 1; i >= 0; --i) salida += kHex[(valor >> (4 * i)) & 0x0F];
-}
-
-}  // namespace
 
 std::string citar(std::string_view texto) {
     std::string salida = "\"";

@@ -15,5 +15,9 @@ inline constexpr std::size_t kMaximoCaracteresCitados = 80;
 // split); a longer text is cut there and "…" follows. Never fails.
 std::string citar(std::string_view texto);
 
+// The length in bytes of the well-formed UTF-8 sequence (Unicode table 3-7: no overlong forms, surrogates or
+// code points above U+10FFFF) at the start of s; 0 when s is empty or starts with no such sequence.
+std::size_t largoUtf8(std::string_view s);
+
 // A count with its noun in agreement: contar(1, "campo", "campos") is "1 campo", contar(3, ...) "3 campos".
 std::string contar(std::size_t cuantos, const char* singular, const char* plural);

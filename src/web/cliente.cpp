@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include "core/instalacion.h"
+#include "core/texto.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 
@@ -171,43 +172,13 @@ std::string decodificarUtf8(std::string_view bytes) {
     texto.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Well-formed sequences (Unicode table 3-7): the lead byte fixes the length and the second byte's range,
-        // which rules out overlong forms, surrogates and code points above U+10FFFF.
-        const auto primero = static_cast<unsigned char>(bytes[i]);
-        std::size_t largo = 0;
-        unsigned char minimo = 0x80, maximo = 0xBF;
-        if (primero < 0x80) {
-            largo = 1;
-        } else if (primero >= 0xC2 && primero <= 0xDF) {
-            largo = 2;
-        } else if (primero == 0xE0) {
-            largo = 3;
-            minimo = 0xA0;
-        } else if (primero == 0xED) {
-            largo = 3;
-            maximo = 0x9F;
-        } else if (primero >= 0xE1 && primero <= 0xEF) {
-            largo = 3;
-        } else if (primero == 0xF0) {
-            largo = 4;
-            minimo = 0x90;
-        } else if (primero >= 0xF1 && primero <= 0xF3) {
-            largo = 4;
-        } else if (primero == 0xF4) {
-            largo = 4;
-            maximo = 0x8F;
-        }
-        bool valida = largo > 0 && i + largo <= bytes.size();
-        for (std::size_t k = 1; valida && k < largo; ++k) {
-            const auto byte = static_cast<unsigned char>(bytes[i + k]);
-            valida = k == 1 ? (byte >= minimo && byte <= maximo) : (byte >= 0x80 && byte <= 0xBF);
-        }
-        if (valida) {
-            texto.append(bytes.substr(i, largo));
-            i += largo;
-        } else {
+        const std::size_t largo = largoUtf8(bytes.substr(i));
+        if (largo == 0) {
             ++i;  // this byte is dropped; the next one is looked at on its own
+            continue;
         }
+        texto.append(bytes.substr(i, largo));
+        i += largo;
     }
     return texto;
 }
