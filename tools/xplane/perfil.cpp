@@ -531,6 +531,26 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
     return c;
 }
 
+// From 45 kt at the end of LEVC's runway to the stand: stopped at segundoParado, engines off 3 s later.
+void hastaLaPuerta(Constructor& c, double segundoFinCarrera, double segundoParado) {
+    c.punto(segundoFinCarrera, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
+        en(p, kFinCarreraLEVC);
+        p.gsNudos = 45.0;
+        p.iasNudos = 45.0;
+        p.mach = 0.07;
+        p.cabeceo = 0.0;
+        p.alabeo = 0.0;
+    });
+    c.punto(segundoParado, "", [](PuntoPerfil& p) {
+        p.gsNudos = 0.0;
+        p.iasNudos = 0.0;
+        p.mach = 0.0;
+        p.lucesAterrizaje = false;
+    });
+    c.punto(segundoParado + 3.0, fase::kDesembarque, [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
+    c.punto(segundoParado + 15.0, "", [](PuntoPerfil&) {});
+}
+
 }  // namespace
 
 Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
@@ -541,22 +561,7 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
         p.cabeceo = 4.3;
     });
-    c.punto(kSegundosHastaToma + 13.0, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
-        en(p, kFinCarreraLEVC);
-        p.gsNudos = 45.0;
-        p.iasNudos = 45.0;
-        p.mach = 0.07;
-        p.cabeceo = 0.0;
-        p.alabeo = 0.0;
-    });
-    c.punto(kSegundosHastaToma + 25.0, "", [](PuntoPerfil& p) {
-        p.gsNudos = 0.0;
-        p.iasNudos = 0.0;
-        p.mach = 0.0;
-        p.lucesAterrizaje = false;
-    });
-    c.punto(kSegundosHastaToma + 28.0, fase::kDesembarque, [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
-    c.punto(kSegundosHastaToma + 40.0, "", [](PuntoPerfil&) {});
+    hastaLaPuerta(c, kSegundosHastaToma + 13.0, kSegundosHastaToma + 25.0);
 
     Perfil perfil = c.perfil();
     amortiguar(perfil, kSegundosHastaToma, vsTomaFpm);
@@ -596,22 +601,7 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
         motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
         p.cabeceo = 4.4;
     });
-    c.punto(kSegundoContinua, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
-        en(p, kFinCarreraLEVC);
-        p.gsNudos = 45.0;
-        p.iasNudos = 45.0;
-        p.mach = 0.07;
-        p.cabeceo = 0.0;
-        p.alabeo = 0.0;
-    });
-    c.punto(kSegundoContinua + 10.0, "", [](PuntoPerfil& p) {
-        p.gsNudos = 0.0;
-        p.iasNudos = 0.0;
-        p.mach = 0.0;
-        p.lucesAterrizaje = false;
-    });
-    c.punto(kSegundoContinua + 13.0, fase::kDesembarque, [](PuntoPerfil& p) { motores(p, 0.0, 0.0); });
-    c.punto(kSegundoContinua + 25.0, "", [](PuntoPerfil&) {});
+    hastaLaPuerta(c, kSegundoContinua, kSegundoContinua + 10.0);
 
     Perfil perfil = c.perfil();
     // Along the runway from the first contact to where it slows to 45 kt, in proportion to the time.
