@@ -21,12 +21,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
 #include "core/numeros.h"
-#include "escritorio.h"
+#include "escritorio/escritorio.h"
 #include "flight/fases.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
@@ -79,7 +78,7 @@ struct Vuelo {
 class Medicion {
 public:
     Medicion(const PantallaVirtual& x, double escala)
-        : x_(x), programa_(QStringLiteral(TRAZAVUELO_PROGRAMA)), directorio_(servidores_, programa_) {
+        : x_(x), programa_(QStringLiteral(TRAZAVUELO_PROGRAMA)), directorio_(servidores_) {
         QProcessEnvironment entorno = entornoPrograma(directorio_.ruta());
         for (const QString& clave : x.entorno().keys()) entorno.insert(clave, x.entorno().value(clave));
         servidores_.xplane.reproducir(perfilDemo(), escala);
@@ -135,7 +134,7 @@ public:
                 plazo, 200ms))
             throw std::runtime_error("el vuelo no terminó con la toma informada");
 
-        const QString formulario = QFileInfo(programa_).absoluteDir().filePath("VentanaPrincipal.ui");
+        const QString formulario = QStringLiteral(TRAZAVUELO_FORMULARIO_FUENTE);
         pulsarWidget(x_, ventana_, QStringLiteral(POSICION_WIDGET), formulario, "Toma", "btn_Pirep");
         if (!servidores_.aerolinea.esperarPeticion("Pirep.php", kPlazoPirep))
             throw std::runtime_error("el clic en btn_Pirep no envió Pirep.php");
