@@ -58,6 +58,7 @@ const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Ma
                                   "lbl_MACH",         "lbl_Toma_VIP",    "lbl_Toma",
                                   "lbl_crucero",      "label_Crucero",   "label_identificar_MSG"};
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
+const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 // Where the window says what it is waiting for or what to type.
 const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso"};
 // The side bar's buttons that need a booking.
@@ -65,7 +66,6 @@ const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirep
 
 // How often the page NoSimulador asks X-Plane again.
 constexpr int kReintentoSimuladorMs = 5000;
-const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
