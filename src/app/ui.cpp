@@ -105,6 +105,17 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"textEdit_3", "METAR alternativo"},
 };
 
+// A form loader that loads no Designer plugin. QUiLoader loads, as it is built, every plugin under the library paths'
+// "designer" folders (WebKit, Quick and the like on a desktop that has them: about 15 MB that stay), and the form
+// holds only Qt's own widgets.
+std::unique_ptr<QUiLoader> cargadorSinPlugins() {
+    const QStringList rutas = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    auto cargador = std::make_unique<QUiLoader>();
+    QCoreApplication::setLibraryPaths(rutas);
+    return cargador;
+}
+
 void abrirNavegador(const std::string& direccion) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(direccion), QUrl::StrictMode));
 }
@@ -115,11 +126,11 @@ Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWin
     QFile archivo(formulario);
     if (!archivo.open(QIODevice::ReadOnly))
         throw std::runtime_error("no se puede abrir el formulario " + formulario.toStdString());
-    QUiLoader cargador;
-    QWidget* raiz = cargador.load(&archivo, this);
+    const std::unique_ptr<QUiLoader> cargador = cargadorSinPlugins();
+    QWidget* raiz = cargador->load(&archivo, this);
     if (!raiz)
         throw std::runtime_error("no se puede cargar el formulario " + formulario.toStdString() + ": " +
-                                 cargador.errorString().toStdString());
+                                 cargador->errorString().toStdString());
     setCentralWidget(raiz);
     setWindowTitle(raiz->windowTitle().isEmpty() ? QStringLiteral("Trazavuelo") : raiz->windowTitle());
     resize(raiz->size());
