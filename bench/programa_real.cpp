@@ -99,6 +99,8 @@ QProcessEnvironment entornoPrograma(const QString& directorio) {
     QDir().mkpath(xdg);
     QFile::setPermissions(xdg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     entorno.insert("XDG_RUNTIME_DIR", xdg);
+    // The window's place is kept in the user's settings: a run of a benchmark keeps it in the directory.
+    entorno.insert("XDG_CONFIG_HOME", QDir(directorio).filePath("config-usuario"));
     return entorno;
 }
 

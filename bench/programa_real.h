@@ -73,7 +73,8 @@ void terminar(QProcess& proceso);
 // learns of the end only from one).
 bool terminado(QProcess& proceso);
 
-// The environment of the program: the caller's, with a private XDG_RUNTIME_DIR under the directory.
+// The environment of the program: the caller's, with a private XDG_RUNTIME_DIR and XDG_CONFIG_HOME under the
+// directory.
 QProcessEnvironment entornoPrograma(const QString& directorio);
 
 // Median, smallest and largest of a series of measurements.

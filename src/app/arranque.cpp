@@ -82,6 +82,10 @@ std::optional<int> atenderOpciones(int argc, const char* const* argv, std::FILE*
 void prepararPlataforma() {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
+    // A screen scaled by 150 % gets 1.5, not 2: the window keeps its physical size.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
     // Read by the xcb platform when QApplication is built; the GL integration alone is about half the peak memory.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
