@@ -3,12 +3,14 @@
 //     the form are up; VueloActivo.php: the start-up has reached the airline; the first
 //     VueloActivoModificar.php: the loops have started, which the window does last before it is shown), and
 //     to the first poll of xdotool (every 10 ms) that sees the window mapped;
-//   - peak resident memory (VmHWM) over the demo flight gate to gate at a time scale, PIREP filed;
+//   - peak resident memory (VmHWM) over the demo flight gate to gate at a time scale, PIREP filed, beside the peak of
+//     a minimal Qt program that shows one label under the same display (its window mapped and its memory settled),
+//     run with the GL integration left out as the program leaves it, and with Qt's default;
 //   - closing: from OK on the closing box (xdotool pressing Return) to the end of the process, taken from
 //     xdotool's return (the key is at the X server by then: a lower bound) and from before xdotool starts
 //     (an upper bound, with xdotool's own start-up in it).
 //
-// bench_arranque [--vuelos N] [--arranques N] [--escala X]
+// bench_arranque [--vuelos N] [--arranques N] [--minimos N] [--escala X]
 
 #include <chrono>
 #include <cstdio>
@@ -21,12 +23,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "core/numeros.h"
-#include "escritorio.h"
+#include "escritorio/escritorio.h"
 #include "flight/fases.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
@@ -40,10 +42,17 @@ constexpr auto kPlazoPirep = 30000ms;
 constexpr auto kPlazoCierre = 30000ms;
 constexpr auto kMargenVuelo = 120s;
 constexpr auto kSondeoVentana = 10ms;
+// The minimal program's memory has settled when its peak stays the same this long.
+constexpr auto kAsentamiento = 1000ms;
+constexpr auto kPlazoAsentamiento = 15000ms;
+constexpr auto kSondeoMemoria = 100ms;
+// The goal: the program's peak over a flight within this of the minimal program's, MiB.
+constexpr double kMargenObjetivoMiB = 20.0;
 
 struct Opciones {
     int vuelos = 3;
     int arranques = 5;
+    int minimos = 3;
     double escala = 3.0;
 };
 
@@ -55,13 +64,15 @@ Opciones leerOpciones(int argc, char** argv) {
             o.vuelos = static_cast<int>(leerEntero(valor));
         else if (opcion == "--arranques")
             o.arranques = static_cast<int>(leerEntero(valor));
+        else if (opcion == "--minimos")
+            o.minimos = static_cast<int>(leerEntero(valor));
         else if (opcion == "--escala")
             o.escala = leerReal(valor);
         else
             throw std::invalid_argument(opcion);
     }
-    if (argc % 2 == 0 || o.vuelos < 0 || o.arranques < 0 || !(o.escala > 0.0))
-        throw std::invalid_argument("uso: bench_arranque [--vuelos N] [--arranques N] [--escala X]");
+    if (argc % 2 == 0 || o.vuelos < 0 || o.arranques < 0 || o.minimos < 0 || !(o.escala > 0.0))
+        throw std::invalid_argument("uso: bench_arranque [--vuelos N] [--arranques N] [--minimos N] [--escala X]");
     return o;
 }
 
@@ -79,7 +90,7 @@ struct Vuelo {
 class Medicion {
 public:
     Medicion(const PantallaVirtual& x, double escala)
-        : x_(x), programa_(QStringLiteral(TRAZAVUELO_PROGRAMA)), directorio_(servidores_, programa_) {
+        : x_(x), programa_(QStringLiteral(TRAZAVUELO_PROGRAMA)), directorio_(servidores_) {
         QProcessEnvironment entorno = entornoPrograma(directorio_.ruta());
         for (const QString& clave : x.entorno().keys()) entorno.insert(clave, x.entorno().value(clave));
         servidores_.xplane.reproducir(perfilDemo(), escala);
@@ -135,7 +146,7 @@ public:
                 plazo, 200ms))
             throw std::runtime_error("el vuelo no terminó con la toma informada");
 
-        const QString formulario = QFileInfo(programa_).absoluteDir().filePath("VentanaPrincipal.ui");
+        const QString formulario = QStringLiteral(TRAZAVUELO_FORMULARIO_FUENTE);
         pulsarWidget(x_, ventana_, QStringLiteral(POSICION_WIDGET), formulario, "Toma", "btn_Pirep");
         if (!servidores_.aerolinea.esperarPeticion("Pirep.php", kPlazoPirep))
             throw std::runtime_error("el clic en btn_Pirep no envió Pirep.php");
@@ -180,6 +191,40 @@ private:
     QString ventana_;
 };
 
+// The minimal Qt program's peak resident memory once its window is mapped and its memory has settled, MiB; with
+// sinGl, the GL integration left out as the program leaves it, otherwise Qt's default.
+double picoEtiquetaMinima(const PantallaVirtual& x, bool sinGl) {
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid()) throw std::runtime_error("no se puede crear un directorio temporal");
+    QProcessEnvironment entorno = entornoPrograma(carpeta.path());
+    for (const QString& clave : x.entorno().keys()) entorno.insert(clave, x.entorno().value(clave));
+    if (sinGl)
+        entorno.insert("QT_XCB_GL_INTEGRATION", "none");
+    else
+        entorno.remove("QT_XCB_GL_INTEGRATION");
+    QProcess proceso;
+    arrancarPrograma(proceso, QStringLiteral(ETIQUETA_MINIMA), carpeta.path(), entorno);
+    const auto pid = static_cast<pid_t>(proceso.processId());
+    if (!esperarHasta([&] { return !ventanasTrazavuelo(x, proceso.processId()).isEmpty(); }, kPlazoVentana,
+                      kSondeoVentana))
+        throw std::runtime_error("la ventana del programa mínimo no aparece");
+    std::int64_t pico = -1;
+    auto igualDesde = Reloj::now();
+    const bool asentado = esperarHasta(
+        [&] {
+            const std::int64_t ahora = picoMemoriaKiB(pid);
+            if (ahora != pico) {
+                pico = ahora;
+                igualDesde = Reloj::now();
+            }
+            return Reloj::now() - igualDesde >= kAsentamiento;
+        },
+        kPlazoAsentamiento, kSondeoMemoria);
+    terminar(proceso);
+    if (!asentado) throw std::runtime_error("la memoria del programa mínimo no se asienta");
+    return static_cast<double>(pico) / 1024.0;
+}
+
 void imprimirArranque(const char* que, int i, const Arranque& a) {
     std::printf("  %s %d: version.php %.1f ms, VueloActivo.php %.1f ms, bucles %.1f ms, ventana vista %.1f ms\n", que,
                 i, a.version, a.vueloActivo, a.bucles, a.ventana);
@@ -195,9 +240,17 @@ int main(int argc, char** argv) {
         PantallaVirtual x;
         std::printf(
             "bench_arranque: trazavuelo bajo Xvfb %s; %d arranques sueltos, %d vuelos de demostración a "
-            "escala %s\n",
-            x.pantalla().toStdString().c_str(), o.arranques, o.vuelos, textoReal(o.escala).c_str());
-        std::vector<double> version, vueloActivo, bucles, ventana, pico, cierre, cierreConTecla;
+            "escala %s, %d programas mínimos de cada clase\n",
+            x.pantalla().toStdString().c_str(), o.arranques, o.vuelos, textoReal(o.escala).c_str(), o.minimos);
+        std::vector<double> version, vueloActivo, bucles, ventana, pico, cierre, cierreConTecla, minimoSinGl,
+            minimoConGl;
+        for (int i = 1; i <= o.minimos; ++i) {
+            minimoSinGl.push_back(picoEtiquetaMinima(x, true));
+            minimoConGl.push_back(picoEtiquetaMinima(x, false));
+            std::printf("  programa mínimo %d: VmHWM %.1f MiB sin integración GL, %.1f MiB con la de Qt\n", i,
+                        minimoSinGl.back(), minimoConGl.back());
+            std::fflush(stdout);
+        }
         const auto anotar = [&](const Arranque& a) {
             version.push_back(a.version);
             vueloActivo.push_back(a.vueloActivo);
@@ -234,6 +287,16 @@ int main(int argc, char** argv) {
             std::printf("OK on the closing box -> process ended (from xdotool's return): %s\n",
                         textoResumen(cierre, "ms", 1).c_str());
             std::printf("  (from before xdotool starts: %s)\n", textoResumen(cierreConTecla, "ms", 1).c_str());
+        }
+        if (!minimoSinGl.empty()) {
+            std::printf("peak resident memory of a Qt program showing one label, GL integration left out: %s\n",
+                        textoResumen(minimoSinGl, "MiB", 1).c_str());
+            std::printf("  (with Qt's default GL integration: %s)\n", textoResumen(minimoConGl, "MiB", 1).c_str());
+        }
+        if (!pico.empty() && !minimoSinGl.empty()) {
+            const double diferencia = resumir(pico).mediana - resumir(minimoSinGl).mediana;
+            std::printf("program over a flight minus the minimal program (medians): %.1f MiB; goal at most %.1f: %s\n",
+                        diferencia, kMargenObjetivoMiB, diferencia <= kMargenObjetivoMiB ? "met" : "NOT MET");
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_arranque: %s\n", error.what());

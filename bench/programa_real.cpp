@@ -17,16 +17,6 @@ namespace {
 constexpr int kEsperaArranqueMs = 10000;
 constexpr int kEsperaFinMs = 5000;
 
-// Copies a folder of pictures, flat (the program's Recursos/ and icons/ have no subfolders).
-void copiarCarpeta(const QString& desde, const QString& hasta) {
-    const QDir origen(desde);
-    if (!origen.exists() || !QDir().mkpath(hasta))
-        throw std::runtime_error("no se puede copiar " + desde.toStdString());
-    for (const QString& nombre : origen.entryList(QDir::Files))
-        if (!QFile::copy(origen.filePath(nombre), QDir(hasta).filePath(nombre)))
-            throw std::runtime_error("no se puede copiar " + origen.filePath(nombre).toStdString());
-}
-
 void escribirArchivo(const QString& ruta, const std::string& texto) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -75,7 +65,7 @@ bool Servidores::statusInformado(const std::string& status) const {
     return false;
 }
 
-DirectorioVuelo::DirectorioVuelo(const Servidores& servidores, const QString& programa) {
+DirectorioVuelo::DirectorioVuelo(const Servidores& servidores) {
     if (!directorio_.isValid()) throw std::runtime_error("no se puede crear un directorio temporal");
     const QDir dir(directorio_.path());
     std::ostringstream ini;
@@ -86,9 +76,6 @@ DirectorioVuelo::DirectorioVuelo(const Servidores& servidores, const QString& pr
     const QString config = dir.filePath("config.txt");
     escribirArchivo(config, std::string(kUsuarioDemo) + "," + kDigestoClaveDemo + ",ES,1,1,1,1");
     QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner);
-    const QDir carpetaPrograma = QFileInfo(programa).absoluteDir();
-    copiarCarpeta(carpetaPrograma.filePath("Recursos"), dir.filePath("Recursos"));
-    copiarCarpeta(carpetaPrograma.filePath("icons"), dir.filePath("icons"));
 }
 
 double segundosCpu(pid_t pid) {
@@ -112,6 +99,8 @@ QProcessEnvironment entornoPrograma(const QString& directorio) {
     QDir().mkpath(xdg);
     QFile::setPermissions(xdg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     entorno.insert("XDG_RUNTIME_DIR", xdg);
+    // The window's place is kept in the user's settings: a run of a benchmark keeps it in the directory.
+    entorno.insert("XDG_CONFIG_HOME", QDir(directorio).filePath("config-usuario"));
     return entorno;
 }
 

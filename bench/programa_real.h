@@ -43,11 +43,11 @@ public:
     bool statusInformado(const std::string& status) const;
 };
 
-// A working directory of its own for one run: instalacion.ini pointing at the servers, the demo pilot's
-// config.txt (mode 0600) and the program's pictures. Throws std::runtime_error when it cannot be made.
+// A working directory of its own for one run: instalacion.ini pointing at the servers and the demo pilot's
+// config.txt (mode 0600); the program's pictures are compiled in. Throws std::runtime_error when it cannot be made.
 class DirectorioVuelo {
 public:
-    DirectorioVuelo(const Servidores& servidores, const QString& programa);
+    explicit DirectorioVuelo(const Servidores& servidores);
     QString ruta() const { return directorio_.path(); }
     // Leaves the directory in place when the object goes (for a look after a failed run).
     void conservar() { directorio_.setAutoRemove(false); }
@@ -73,7 +73,8 @@ void terminar(QProcess& proceso);
 // learns of the end only from one).
 bool terminado(QProcess& proceso);
 
-// The environment of the program: the caller's, with a private XDG_RUNTIME_DIR under the directory.
+// The environment of the program: the caller's, with a private XDG_RUNTIME_DIR and XDG_CONFIG_HOME under the
+// directory.
 QProcessEnvironment entornoPrograma(const QString& directorio);
 
 // Median, smallest and largest of a series of measurements.

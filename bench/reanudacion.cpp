@@ -37,11 +37,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 
 #include "core/numeros.h"
-#include "escritorio.h"
+#include "escritorio/escritorio.h"
 #include "files/archivos.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
@@ -199,7 +198,7 @@ public:
         : x_(x),
           o_(o),
           programa_(QStringLiteral(TRAZAVUELO_PROGRAMA)),
-          directorio_(servidores_, programa_),
+          directorio_(servidores_),
           perfil_(perfilDemo()),
           duracion_(perfil_.back().segundo),
           azar_(o.semilla) {
@@ -369,7 +368,7 @@ private:
             std::printf("  la ventana de la última ejecución no aparece\n");
             return false;
         }
-        const QString formulario = QFileInfo(programa_).absoluteDir().filePath("VentanaPrincipal.ui");
+        const QString formulario = QStringLiteral(TRAZAVUELO_FORMULARIO_FUENTE);
         const QString posicion = QStringLiteral(POSICION_WIDGET);
         // The page Toma shows only in the run that captured the touchdown, right after its "Toma.php".
         tomaEnUltima_ = contar(servidores_.aerolinea.peticiones(), "Toma.php", ultima.primeraPeticion) > 0;

@@ -71,7 +71,7 @@ struct Medida {
 Medida medir(const Opciones& o) {
     Servidores servidores;
     const QString programa = QStringLiteral(TRAZAVUELO_PROGRAMA);
-    DirectorioVuelo directorio(servidores, programa);
+    DirectorioVuelo directorio(servidores);
     QProcessEnvironment entorno = entornoPrograma(directorio.ruta());
     entorno.insert("QT_QPA_PLATFORM", "offscreen");
 

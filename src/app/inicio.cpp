@@ -73,6 +73,10 @@ void Inicio(const AbrirNavegador& abrir) {
     if (!reserva) return;
     apartarStatusDeOtraReserva();
     if (!simulador) return;
+    InicioConSimulador();
+}
+
+void InicioConSimulador() {
     // The opening report carries the aircraft as it is, not the record's initial values; a sample that
     // fails leaves the report to go out as it stands.
     try {

@@ -18,6 +18,11 @@ void Version(const AbrirNavegador& abrir);
 // Throws std::runtime_error naming what failed; the program then ends before the window is shown.
 void Inicio(const AbrirNavegador& abrir);
 
+// The end of the start-up once X-Plane answers (logged in and booked): a sample, then the opening report
+// "VueloActivo.php". Inicio runs it when X-Plane answers at once; the window, when X-Plane answers later.
+// Absorbs its own failures.
+void InicioConSimulador();
+
 enum class ResultadoLogin { Aceptado, Rechazado, SinConexion };
 
 // Typed credentials: checks them with the airline and, when accepted, stores the user number and the

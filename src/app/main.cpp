@@ -1,19 +1,10 @@
-// The entry: prepares the process, builds the window and runs the event loop.
-
-#include <cstdio>
-#include <exception>
-#include <memory>
+// The entry: the command line, the process's platform settings, then the run (app/arranque.h).
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 
+#include "app/arranque.h"
 #include "app/recursos.h"
-#include "app/ui.h"
-#include "core/instalacion.h"
-#include "core/paradas.h"
-#include "core/variables.h"
-#include "web/cliente.h"
 
 #ifdef _WIN32
 #include <string>
@@ -38,29 +29,12 @@ void fijarIdentidadAplicacion() {
 #endif
 
 int main(int argc, char** argv) {
+    if (const auto estado = atenderOpciones(argc, argv)) return *estado;
 #ifdef _WIN32
     fijarIdentidadAplicacion();
 #endif
+    prepararPlataforma();
     QApplication aplicacion(argc, argv);
-    QApplication::setWindowIcon(QIcon(QDir(directorioPrograma()).filePath("icons/hand.ico")));
-
-    int estado = 1;
-    try {
-        iniciarCurl();
-        fijarInstalacion(leerInstalacion(directorioPrograma().toStdString()));
-        {
-            Cerrojo cerrojo(cerrojoEstado);
-            variables.servidor = instalacion().servidor;
-        }
-        auto ventana = std::make_unique<Ui>();
-        ventana->show();
-        estado = aplicacion.exec();
-        // Every route out stops the loops; the window joins them when it goes.
-        fijarParar4();
-        fijarParar5();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Trazavuelo no puede arrancar: %s\n", error.what());
-        return 1;
-    }
-    return estado;
+    QApplication::setWindowIcon(QIcon(resolver_ruta("icons/hand.ico")));
+    return ejecutarTrazavuelo();
 }

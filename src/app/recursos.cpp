@@ -4,10 +4,27 @@
 #include <QDir>
 #include <QFileInfo>
 
+// Registers the compiled-in resources (resources/trazavuelo.qrc). The window's library is static: without this
+// call, referenced from this unit, the linker would leave the resources out of the programs that use it.
+static void registrarRecursos() { Q_INIT_RESOURCE(trazavuelo); }
+
+namespace {
+
+// Before main, so that every user of the window (the program, the tests) finds ":/" filled.
+const bool kRecursosRegistrados = (registrarRecursos(), true);
+
+}  // namespace
+
 QString directorioPrograma() { return QCoreApplication::applicationDirPath(); }
 
+QString formularioIncorporado() {
+    static_cast<void>(kRecursosRegistrados);
+    return QStringLiteral(":/VentanaPrincipal.ui");
+}
+
 QString resolver_ruta(const QString& relativa) {
-    const QDir programa(directorioPrograma());
-    if (QFileInfo(programa.filePath("VentanaPrincipal.ui")).isFile()) return programa.absoluteFilePath(relativa);
-    return QDir::current().absoluteFilePath(relativa);
+    static_cast<void>(kRecursosRegistrados);
+    const QFileInfo local(QDir::current().filePath(relativa));
+    if (local.isFile()) return local.absoluteFilePath();
+    return QStringLiteral(":/") + relativa;
 }

@@ -1,11 +1,16 @@
 #pragma once
-// Where the program finds its form and pictures.
+// Where the program finds its form and pictures: compiled in (Qt resources), a picture overridden by a file of the
+// same name under the working directory's Recursos/ or icons/.
 
 #include <QString>
 
-// The directory that holds the program (its form, Recursos/ and icons/ sit beside it when installed).
+// The directory that holds the program (instalacion.ini is looked up there after the working directory).
 QString directorioPrograma();
 
-// A resource path: relative to the program's directory when that is an installation with its own form,
-// otherwise relative to the working directory; always absolute.
+// The form compiled into the program (":/VentanaPrincipal.ui").
+QString formularioIncorporado();
+
+// A picture's path ("Recursos/casa.png", "icons/hand.ico"): the file of that relative path under the working
+// directory when there is one (absolute), otherwise the compiled-in picture (":/" + relativa). Never fails; a name
+// that is neither gives a path that loads no picture.
 QString resolver_ruta(const QString& relativa);

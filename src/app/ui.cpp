@@ -1,6 +1,5 @@
 #include "app/ui.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -22,11 +21,16 @@
 #include <QUiLoader>
 #include <QUrl>
 
+#include "app/arranque.h"
+#include "app/cajas.h"
 #include "app/inicio.h"
 #include "core/hilos.h"
+#include "core/instalacion.h"
 #include "core/paradas.h"
+#include "core/texto.h"
 #include "core/variables.h"
 #include "loops/bucles.h"
+#include "sim/xpdata.h"
 #include "web/crucero.h"
 #include "web/metar.h"
 #include "web/pirep.h"
@@ -55,12 +59,26 @@ const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Ma
                                   "lbl_crucero",      "label_Crucero",   "label_identificar_MSG"};
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
+// Where the window says what it is waiting for or what to type.
+const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso"};
+// The side bar's buttons that need a booking.
+const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirepManual"};
+
+// How often the page NoSimulador asks X-Plane again.
+constexpr int kReintentoSimuladorMs = 5000;
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
 // What the closing box says when the airline did not clear the flight.
 constexpr const char* kVueloNoBorrado =
     "No se ha podido borrar el vuelo en la aerolínea: el vuelo se conserva y se reanudará en el próximo arranque.";
+// What the closing box says after a PIREP the airline took, and after a login.
+constexpr const char* kPirepEnviado = "PIREP enviado a Altaruta VA";
+constexpr const char* kIdentificado = "Piloto identificado: vuelva a abrir Trazavuelo para volar.";
+// What the page Crucero says when the typed text is no altitude, or the airline was not told.
+constexpr const char* kCruceroNoValido = "Escriba la altitud en pies (por ejemplo 34000) o el nivel de vuelo (FL340).";
+constexpr const char* kCruceroSinRespuesta =
+    "No se ha podido comunicar el cambio a Altaruta VA: el crucero no cambia. Inténtelo de nuevo.";
 
 // Names a screen reader (and desktop automation) reads; picture-only buttons also get them as tooltips.
 const std::pair<const char*, const char*> kNombresAccesibles[] = {
@@ -87,6 +105,17 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"textEdit_3", "METAR alternativo"},
 };
 
+// A form loader that loads no Designer plugin. QUiLoader loads, as it is built, every plugin under the library paths'
+// "designer" folders (WebKit, Quick and the like on a desktop that has them: about 15 MB that stay), and the form
+// holds only Qt's own widgets.
+std::unique_ptr<QUiLoader> cargadorSinPlugins() {
+    const QStringList rutas = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    auto cargador = std::make_unique<QUiLoader>();
+    QCoreApplication::setLibraryPaths(rutas);
+    return cargador;
+}
+
 void abrirNavegador(const std::string& direccion) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(direccion), QUrl::StrictMode));
 }
@@ -97,11 +126,11 @@ Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWin
     QFile archivo(formulario);
     if (!archivo.open(QIODevice::ReadOnly))
         throw std::runtime_error("no se puede abrir el formulario " + formulario.toStdString());
-    QUiLoader cargador;
-    QWidget* raiz = cargador.load(&archivo, this);
+    const std::unique_ptr<QUiLoader> cargador = cargadorSinPlugins();
+    QWidget* raiz = cargador->load(&archivo, this);
     if (!raiz)
         throw std::runtime_error("no se puede cargar el formulario " + formulario.toStdString() + ": " +
-                                 cargador.errorString().toStdString());
+                                 cargador->errorString().toStdString());
     setCentralWidget(raiz);
     setWindowTitle(raiz->windowTitle().isEmpty() ? QStringLiteral("Trazavuelo") : raiz->windowTitle());
     resize(raiz->size());
@@ -117,16 +146,56 @@ Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWin
     conectarBotones();
     ponerImagenes();
     elegirPagina();
-    if (arranque == Arranque::Completo && paginaActual() == "Inicio") {
-        try {
-            bucles_ = std::make_unique<Bucles>(
-                [this](Cambios cambios) { enVentana([this, cambios = std::move(cambios)] { aplicar(cambios); }); });
-        } catch (const std::exception& error) {
-            // The window stays usable without tracking.
-            qCWarning(lcVentana).noquote() << "bucles de seguimiento:" << error.what();
-        }
-    }
+    if (arranque == Arranque::Completo && paginaActual() == "Inicio") arrancarBucles();
+    if (arranque == Arranque::Completo && paginaActual() == "NoSimulador") esperarSimulador();
     connect(widget<QPushButton>("btn_metar"), &QPushButton::clicked, this, [this] { mostrarPagina("Metar"); });
+    // Return in the password field logs in, in the cruise field changes the cruise level.
+    connect(widget<QLineEdit>("lineEdit_identificar_pass"), &QLineEdit::returnPressed, this, &Ui::btn_identificar);
+    connect(widget<QLineEdit>("LE_crucero"), &QLineEdit::returnPressed, this, &Ui::boton_cambiar_crucero);
+}
+
+void Ui::arrancarBucles() {
+    try {
+        bucles_ = std::make_unique<Bucles>(
+            [this](Cambios cambios) { enVentana([this, cambios = std::move(cambios)] { aplicar(cambios); }); });
+    } catch (const std::exception& error) {
+        // The window stays usable without tracking.
+        qCWarning(lcVentana).noquote() << "bucles de seguimiento:" << error.what();
+    }
+}
+
+void Ui::esperarSimulador() {
+    const Instalacion ajustes = instalacion();
+    widget<QLabel>("label_noSimuladorDireccion")
+        ->setText(QString::fromStdString("Probado: X-Plane en " + citar(ajustes.xplaneHost) + ", puerto " +
+                                         std::to_string(ajustes.xplanePuerto) + " (" +
+                                         origenClave(ajustes, kClaveXplaneHost) + ").") +
+                  QString::fromUtf8(" Se intenta de nuevo cada %1 segundos.").arg(kReintentoSimuladorMs / 1000));
+    reintentoSimulador_.setInterval(kReintentoSimuladorMs);
+    connect(&reintentoSimulador_, &QTimer::timeout, this, &Ui::reintentarSimulador, Qt::UniqueConnection);
+    reintentoSimulador_.start();
+}
+
+void Ui::reintentarSimulador() {
+    // One request within the simulator's time limit, on the connection the start-up opened.
+    try {
+        XPconexion();
+    } catch (const std::exception& error) {
+        qCWarning(lcVentana).noquote() << "X-Plane sigue sin contestar:" << error.what();
+        return;
+    }
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        if (!variables.Simulador) return;
+    }
+    reintentoSimulador_.stop();
+    InicioConSimulador();
+    // Only the page that waited gives way: a pilot on another page stays there.
+    if (paginaActual() == "NoSimulador")
+        elegirPagina();
+    else
+        rellenarInicio();
+    arrancarBucles();
 }
 
 Ui::~Ui() {
@@ -164,6 +233,8 @@ void Ui::comprobarFormulario() {
         if (!widget<QLineEdit>(nombre)) falta(nombre);
     for (const char* nombre : kTextos)
         if (!widget<QTextEdit>(nombre)) falta(nombre);
+    for (const char* nombre : kAvisos)
+        if (!widget<QLabel>(nombre)) falta(nombre);
     // What the loops change, looked up once: a change can only name a widget found here.
     for (std::size_t i = 0; i < kNumeroControles; ++i) {
         const char* nombre = nombreControl(static_cast<Control>(i));
@@ -197,16 +268,15 @@ void Ui::ponerImagenes() {
     const auto icono = [this](const char* boton, const QString& ruta) {
         widget<QPushButton>(boton)->setIcon(QIcon(ruta));
     };
+    // Compiled in; a file of the same name under the working directory's Recursos/ takes its place.
     icono("btn_cerrar", resolver_ruta("Recursos/Close.png"));
     icono("btn_minimizar", resolver_ruta("Recursos/Minimize.png"));
-    // These are found in the working directory, as the program has always done.
-    icono("btn_apagar", "Recursos/cerrar.png");
-    icono("btn_Inicio", "Recursos/casa.png");
-    icono("btn_crucero", "Recursos/crucero.png");
-    icono("btn_metar", "Recursos/nubes.png");
-    icono("btn_pirepManual", "Recursos/pirep.png");
-    widget<QLabel>("lbl_crucero")->setPixmap(QPixmap("Recursos/crucero.png"));
-    icono("btn_cerrar", "Recursos/Close.png");
+    icono("btn_apagar", resolver_ruta("Recursos/cerrar.png"));
+    icono("btn_Inicio", resolver_ruta("Recursos/casa.png"));
+    icono("btn_crucero", resolver_ruta("Recursos/crucero.png"));
+    icono("btn_metar", resolver_ruta("Recursos/nubes.png"));
+    icono("btn_pirepManual", resolver_ruta("Recursos/pirep.png"));
+    widget<QLabel>("lbl_crucero")->setPixmap(QPixmap(resolver_ruta("Recursos/crucero.png")));
 }
 
 void Ui::elegirPagina() {
@@ -217,6 +287,7 @@ void Ui::elegirPagina() {
         reserva = variables.Reserva;
         simulador = variables.Simulador;
     }
+    habilitarBarraLateral();
     mostrarPagina("Inicio");
     if (!identificado) {
         mostrarPagina("Identificar");
@@ -228,6 +299,16 @@ void Ui::elegirPagina() {
         mostrarPagina("Inicio");
         rellenarInicio();
     }
+}
+
+void Ui::habilitarBarraLateral() {
+    bool reserva = false;
+    {
+        // Reserva starts true: a booking is loaded once the logged-in pilot's record gave its number.
+        Cerrojo cerrojo(cerrojoEstado);
+        reserva = variables.identificado && variables.Reserva && !variables.reservasID.empty();
+    }
+    for (const char* boton : kBotonesConReserva) widget<QPushButton>(boton)->setEnabled(reserva);
 }
 
 void Ui::rellenarInicio() {
@@ -289,13 +370,10 @@ void Ui::aplicar(const Cambios& cambios) {
 }
 
 void Ui::Cerrar2(const QString& informativo) {
-    QMessageBox caja(this);
-    caja.setIcon(QMessageBox::Information);
-    caja.setText(QString::fromUtf8("Trazavuelo se está cerrando"));
-    caja.setInformativeText(informativo.isEmpty() ? QStringLiteral("Espere por favor") : informativo);
-    caja.setWindowTitle(QStringLiteral("Trazavuelo"));
-    caja.setStandardButtons(QMessageBox::Ok);
-    caja.exec();
+    // Closing ends any wait for X-Plane: the start-up must not go on behind the box.
+    reintentoSimulador_.stop();
+    mostrarCaja(this, QMessageBox::Information, QString::fromUtf8("Trazavuelo se está cerrando"),
+                informativo.isEmpty() ? QStringLiteral("Espere por favor") : informativo);
     fijarParar4();
     fijarParar5();
     QCoreApplication::exit(0);
@@ -318,7 +396,7 @@ void Ui::boton_Aceptar() {
 
 void Ui::archivar() {
     if (Pirep() == ResultadoCierre::Hecho) {
-        Cerrar2();
+        Cerrar2(QString::fromUtf8(kPirepEnviado));
     } else {
         Cerrar2(
             QString::fromUtf8("El PIREP no se ha enviado: el vuelo se conserva y se reanudará en el próximo "
@@ -338,7 +416,7 @@ void Ui::btn_identificar() {
         resultado = Identificar2(usuario, password, abrirNavegador);
     } catch (const std::exception& error) {
         // The start-up run of an accepted login failed: the program ends as a failed start does.
-        std::fprintf(stderr, "Trazavuelo no puede arrancar: %s\n", error.what());
+        avisarFalloArranque(this, explicarFallo(error));
         QCoreApplication::exit(1);
         return;
     }
@@ -354,12 +432,30 @@ void Ui::btn_identificar() {
     // A flight of this booking already under way survives the login.
     const bool borrado = Limpiar(true) == ResultadoCierre::Hecho;
     mostrarPagina("Cerrando");
-    Cerrar2(borrado ? QString() : QString::fromUtf8(kVueloNoBorrado));
+    const QString identificado = QString::fromUtf8(kIdentificado);
+    Cerrar2(borrado ? identificado : QString::fromUtf8(kVueloNoBorrado) + " " + identificado);
 }
 
 void Ui::boton_cambiar_crucero() {
-    if (cambiarCruceroManual(widget<QLineEdit>("LE_crucero")->text().toStdString())) mostrarPagina("Inicio");
+    auto* campo = widget<QLineEdit>("LE_crucero");
+    switch (cambiarCruceroManual(campo->text().toStdString())) {
+        case ResultadoCrucero::Cambiado:
+            avisoCrucero(QString());
+            mostrarPagina("Inicio");
+            return;
+        case ResultadoCrucero::TextoNoValido:
+            avisoCrucero(QString::fromUtf8(kCruceroNoValido));
+            break;
+        case ResultadoCrucero::SinRespuesta:
+            avisoCrucero(QString::fromUtf8(kCruceroSinRespuesta));
+            break;
+    }
+    // The pilot types again over what was there; a field with the focus is left alone by the loops.
+    campo->setFocus();
+    campo->selectAll();
 }
+
+void Ui::avisoCrucero(const QString& texto) { widget<QLabel>("label_cruceroAviso")->setText(texto); }
 
 void Ui::boton_metar() {
     mostrarPagina("Metar");
@@ -407,7 +503,10 @@ void Ui::boton_cerrar() { mostrarPagina("Cerrar"); }
 void Ui::boton_Cancelar() { mostrarPagina("Inicio"); }
 void Ui::boton_minimizar() { showMinimized(); }
 void Ui::boton_inicio() { mostrarPagina("Inicio"); }
-void Ui::boton_crucero() { mostrarPagina("Crucero"); }
+void Ui::boton_crucero() {
+    avisoCrucero(QString());
+    mostrarPagina("Crucero");
+}
 void Ui::boton_pirepManual() { mostrarPagina("PirepManual"); }
 
 void Ui::mousePressEvent(QMouseEvent* evento) {

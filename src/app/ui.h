@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 
 #include "app/recursos.h"
 #include "loops/cambios.h"
@@ -29,7 +30,7 @@ class Ui : public QMainWindow {
 public:
     // Builds the window from the form and runs the start-up; throws std::runtime_error naming the form, a
     // missing widget, or what failed in the start-up.
-    explicit Ui(const QString& formulario = resolver_ruta("VentanaPrincipal.ui"), QWidget* parent = nullptr,
+    explicit Ui(const QString& formulario = formularioIncorporado(), QWidget* parent = nullptr,
                 Arranque arranque = Arranque::Completo);
     // Stops and joins every thread the window started.
     ~Ui() override;
@@ -89,4 +90,14 @@ private:
     // The METAR fetch: one at a time, joined as soon as it is done.
     std::thread metar_;
     bool metarEnCurso_ = false;
+
+    // On the page NoSimulador: asks X-Plane again every kReintentoSimuladorMs and, once it answers, goes on with the
+    // start-up where it stopped (Inicio's end, the home page, the loops).
+    void esperarSimulador();
+    void reintentarSimulador();
+    void arrancarBucles();
+    // The side bar's METAR, cruise and manual PIREP buttons work only with a booking loaded.
+    void habilitarBarraLateral();
+    void avisoCrucero(const QString& texto);
+    QTimer reintentoSimulador_;
 };

@@ -1,8 +1,11 @@
 #include "core/instalacion.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,92 +18,155 @@
 
 namespace {
 
-std::mutex cerrojoInstalacion;
-Instalacion instalacionActual = instalacionPorDefecto();
+// The keys of instalacion.ini, as QSettings names them and as messages do, in the order the README gives them.
+const std::pair<const char*, const char*> kClaves[] = {
+    {"aerolinea/servidor", kClaveServidor},     {"aerolinea/espera_ms", "[aerolinea] espera_ms"},
+    {"metar/servicio", "[metar] servicio"},     {"metar/espera_ms", "[metar] espera_ms"},
+    {"xplane/host", kClaveXplaneHost},          {"xplane/puerto", "[xplane] puerto"},
+    {"xplane/espera_ms", "[xplane] espera_ms"}, {"tls/ca", "[tls] ca"},
+};
 
-[[noreturn]] void claveInvalida(const std::string& clave, const std::string& valor, const std::string& porque) {
-    throw std::runtime_error("instalacion.ini: el valor " + citar(valor) + " de " + clave + " no sirve: " + porque);
+// Where the values being checked came from: the folder of instalacion.ini and the keys it sets.
+struct Fuente {
+    std::string carpeta;
+    std::vector<std::string> fijadas;
+
+    bool fija(const std::string& clave) const {
+        return std::find(fijadas.begin(), fijadas.end(), clave) != fijadas.end();
+    }
+};
+
+[[noreturn]] void claveInvalida(const Fuente& fuente, const std::string& clave, const std::string& valor,
+                                const std::string& porque) {
+    const std::string donde = fuente.fija(clave) ? "instalacion.ini en " + fuente.carpeta : "valor de fábrica";
+    throw std::runtime_error(donde + ": el valor " + citar(valor) + " de " + clave + " no sirve: " + porque);
 }
 
-std::chrono::milliseconds leerEspera(const std::string& clave, const std::string& valor) {
+std::chrono::milliseconds leerEspera(const Fuente& fuente, const std::string& clave, const std::string& valor) {
     std::int64_t ms = 0;
     try {
         ms = leerEntero(valor);
     } catch (const std::exception&) {
-        claveInvalida(clave, valor, "no es un número entero de milisegundos");
+        claveInvalida(fuente, clave, valor, "no es un número entero de milisegundos");
     }
-    if (ms <= 0 || ms > 600000) claveInvalida(clave, valor, "debe estar entre 1 y 600000 ms");
+    if (ms <= 0 || ms > 600000) claveInvalida(fuente, clave, valor, "debe estar entre 1 y 600000 ms");
     return std::chrono::milliseconds(ms);
 }
 
 enum class Esquemas { HttpOHttps, SoloHttps };
 
-std::string leerDireccion(const std::string& clave, const std::string& valor, Esquemas esquemas) {
+std::string leerDireccion(const Fuente& fuente, const std::string& clave, const std::string& valor, Esquemas esquemas) {
     const QUrl url(QString::fromStdString(valor), QUrl::StrictMode);
     const QString esquema = url.scheme();
     const bool admitido = esquema == "https" || (esquema == "http" && esquemas == Esquemas::HttpOHttps);
     if (!url.isValid() || !admitido || url.host().isEmpty())
-        claveInvalida(clave, valor,
+        claveInvalida(fuente, clave, valor,
                       esquemas == Esquemas::SoloHttps ? "hace falta una dirección https:// con su servidor"
                                                       : "hace falta una dirección http:// o https:// con su servidor");
-    if (valor.back() != '/') claveInvalida(clave, valor, "debe terminar en \"/\"");
+    if (valor.back() != '/') claveInvalida(fuente, clave, valor, "debe terminar en \"/\"");
     return valor;
 }
 
-Instalacion validar(const std::string& servidor, const std::string& esperaAerolinea, const std::string& metar,
-                    const std::string& esperaMetar, const std::string& host, const std::string& puerto,
-                    const std::string& esperaXplane, const std::string& ca) {
+// The values in the order of kClaves.
+Instalacion validar(const Fuente& fuente, const std::vector<std::string>& v) {
     Instalacion resultado;
-    resultado.servidor = leerDireccion("[aerolinea] servidor", servidor, Esquemas::HttpOHttps);
-    resultado.esperaAerolinea = leerEspera("[aerolinea] espera_ms", esperaAerolinea);
+    resultado.servidor = leerDireccion(fuente, kClaves[0].second, v[0], Esquemas::HttpOHttps);
+    resultado.esperaAerolinea = leerEspera(fuente, kClaves[1].second, v[1]);
     // The weather is fetched only over verified TLS.
-    resultado.servicioMetar = leerDireccion("[metar] servicio", metar, Esquemas::SoloHttps);
-    resultado.esperaMetar = leerEspera("[metar] espera_ms", esperaMetar);
-    if (host.empty()) claveInvalida("[xplane] host", host, "falta el servidor");
-    resultado.xplaneHost = host;
+    resultado.servicioMetar = leerDireccion(fuente, kClaves[2].second, v[2], Esquemas::SoloHttps);
+    resultado.esperaMetar = leerEspera(fuente, kClaves[3].second, v[3]);
+    if (v[4].empty()) claveInvalida(fuente, kClaves[4].second, v[4], "falta el servidor");
+    resultado.xplaneHost = v[4];
     std::int64_t numeroPuerto = 0;
     try {
-        numeroPuerto = leerEntero(puerto);
+        numeroPuerto = leerEntero(v[5]);
     } catch (const std::exception&) {
-        claveInvalida("[xplane] puerto", puerto, "no es un número");
+        claveInvalida(fuente, kClaves[5].second, v[5], "no es un número");
     }
     if (numeroPuerto < 1 || numeroPuerto > 65535)
-        claveInvalida("[xplane] puerto", puerto, "debe estar entre 1 y 65535");
+        claveInvalida(fuente, kClaves[5].second, v[5], "debe estar entre 1 y 65535");
     resultado.xplanePuerto = static_cast<std::uint16_t>(numeroPuerto);
-    resultado.esperaXplane = leerEspera("[xplane] espera_ms", esperaXplane);
-    if (!ca.empty() && !QFileInfo(QString::fromStdString(ca)).isFile())
-        claveInvalida("[tls] ca", ca, "no es un archivo");
-    resultado.ca = ca;
+    resultado.esperaXplane = leerEspera(fuente, kClaves[6].second, v[6]);
+    if (!v[7].empty() && !QFileInfo(QString::fromStdString(v[7])).isFile())
+        claveInvalida(fuente, kClaves[7].second, v[7], "no es un archivo");
+    resultado.ca = v[7];
+    resultado.carpeta = fuente.carpeta;
+    resultado.fijadas = fuente.fijadas;
     return resultado;
+}
+
+const char* const kPorDefecto[] = {compilacion::kServidor,       compilacion::kEsperaAerolineaMs,
+                                   compilacion::kServicioMetar,  compilacion::kEsperaMetarMs,
+                                   compilacion::kXplaneHost,     compilacion::kXplanePuerto,
+                                   compilacion::kEsperaXplaneMs, compilacion::kCa};
+
+std::mutex cerrojoInstalacion;
+// After the tables above: built from them at start.
+Instalacion instalacionActual = instalacionPorDefecto();
+
+// A folder as messages show it.
+std::string textoCarpeta(const QString& ruta) {
+    return QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()).toStdString();
 }
 
 }  // namespace
 
+FalloDireccion::FalloDireccion(const std::string& mensaje, std::string clave, std::string direccion)
+    : std::runtime_error(mensaje), clave_(std::move(clave)), direccion_(std::move(direccion)) {}
+
 Instalacion instalacionPorDefecto() {
-    return validar(compilacion::kServidor, compilacion::kEsperaAerolineaMs, compilacion::kServicioMetar,
-                   compilacion::kEsperaMetarMs, compilacion::kXplaneHost, compilacion::kXplanePuerto,
-                   compilacion::kEsperaXplaneMs, compilacion::kCa);
+    return validar(Fuente{}, std::vector<std::string>(std::begin(kPorDefecto), std::end(kPorDefecto)));
+}
+
+std::string buscarInstalacion(const std::string& dirPrograma) {
+    QString ruta = QDir::current().absoluteFilePath("instalacion.ini");
+    if (!QFileInfo(ruta).isFile()) ruta = QDir(QString::fromStdString(dirPrograma)).absoluteFilePath("instalacion.ini");
+    return QFileInfo(ruta).isFile() ? ruta.toStdString() : std::string();
 }
 
 Instalacion leerInstalacion(const std::string& dirPrograma) {
-    QString ruta = QDir::current().absoluteFilePath("instalacion.ini");
-    if (!QFileInfo(ruta).isFile()) ruta = QDir(QString::fromStdString(dirPrograma)).absoluteFilePath("instalacion.ini");
-    if (!QFileInfo(ruta).isFile()) return instalacionPorDefecto();
+    const QString ruta = QString::fromStdString(buscarInstalacion(dirPrograma));
+    if (ruta.isEmpty()) return instalacionPorDefecto();
 
     QSettings ini(ruta, QSettings::IniFormat);
+    Fuente fuente;
+    fuente.carpeta = textoCarpeta(ruta);
     if (ini.status() != QSettings::NoError)
-        throw std::runtime_error("instalacion.ini: no se puede leer " + ruta.toStdString());
-    const auto valor = [&ini](const char* clave, const char* porDefecto) {
-        const QVariant v = ini.value(clave, QString::fromUtf8(porDefecto));
+        throw std::runtime_error("instalacion.ini en " + fuente.carpeta + ": no se puede leer");
+    std::vector<std::string> valores;
+    for (std::size_t i = 0; i < std::size(kClaves); ++i) {
+        const auto [nombre, clave] = kClaves[i];
+        if (ini.contains(nombre)) fuente.fijadas.push_back(clave);
+        const QVariant v = ini.value(nombre, QString::fromUtf8(kPorDefecto[i]));
         // A value with commas comes back as a list; join it again as written.
-        return (v.type() == QVariant::StringList ? v.toStringList().join(',') : v.toString()).trimmed().toStdString();
-    };
-    return validar(valor("aerolinea/servidor", compilacion::kServidor),
-                   valor("aerolinea/espera_ms", compilacion::kEsperaAerolineaMs),
-                   valor("metar/servicio", compilacion::kServicioMetar),
-                   valor("metar/espera_ms", compilacion::kEsperaMetarMs),
-                   valor("xplane/host", compilacion::kXplaneHost), valor("xplane/puerto", compilacion::kXplanePuerto),
-                   valor("xplane/espera_ms", compilacion::kEsperaXplaneMs), valor("tls/ca", compilacion::kCa));
+        valores.push_back(
+            (v.type() == QVariant::StringList ? v.toStringList().join(',') : v.toString()).trimmed().toStdString());
+    }
+    return validar(fuente, valores);
+}
+
+std::vector<std::string> clavesDesconocidas(const std::string& dirPrograma) {
+    const QString ruta = QString::fromStdString(buscarInstalacion(dirPrograma));
+    std::vector<std::string> desconocidas;
+    if (ruta.isEmpty()) return desconocidas;
+    const QSettings ini(ruta, QSettings::IniFormat);
+    for (const QString& nombre : ini.allKeys()) {
+        const bool conocida = std::any_of(std::begin(kClaves), std::end(kClaves),
+                                          [&nombre](const auto& clave) { return nombre == clave.first; });
+        if (conocida) continue;
+        const int barra = nombre.indexOf('/');
+        desconocidas.push_back(barra < 0 ? nombre.toStdString()
+                                         : "[" + nombre.left(barra).toStdString() + "] " +
+                                               nombre.mid(barra + 1).toStdString());
+    }
+    return desconocidas;
+}
+
+std::string origenClave(const Instalacion& ajustes, const std::string& clave) {
+    if (ajustes.carpeta.empty()) return "valor de fábrica (no se encontró instalacion.ini)";
+    if (std::find(ajustes.fijadas.begin(), ajustes.fijadas.end(), clave) != ajustes.fijadas.end())
+        return "instalacion.ini en " + ajustes.carpeta;
+    return "valor de fábrica (instalacion.ini en " + ajustes.carpeta + " no la fija)";
 }
 
 Instalacion instalacion() {

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 struct Instalacion {
     std::string servidor;  // base address of the airline service, final slash included
@@ -13,15 +15,44 @@ struct Instalacion {
     std::string xplaneHost;
     std::uint16_t xplanePuerto = 49009;
     std::chrono::milliseconds esperaXplane{250};
-    std::string ca;  // extra CA bundle trusted beside the system's; empty for none
+    std::string ca;                    // extra CA bundle trusted beside the system's; empty for none
+    std::string carpeta;               // the folder of the instalacion.ini read; "" when none was found
+    std::vector<std::string> fijadas;  // the keys that file sets, as "[xplane] host"
+};
+
+// The keys, as messages name them.
+inline constexpr const char* kClaveServidor = "[aerolinea] servidor";
+inline constexpr const char* kClaveXplaneHost = "[xplane] host";
+
+// A place of the installation that could not be reached: the key that gave its address and the address tried (no
+// query). what() says what failed.
+class FalloDireccion : public std::runtime_error {
+public:
+    FalloDireccion(const std::string& mensaje, std::string clave, std::string direccion);
+    const std::string& clave() const { return clave_; }
+    const std::string& direccion() const { return direccion_; }
+
+private:
+    std::string clave_, direccion_;
 };
 
 // The built-in values (CMake cache variables).
 Instalacion instalacionPorDefecto();
 
 // Reads instalacion.ini from the working directory, else from dirPrograma, else keeps the defaults.
-// Throws std::runtime_error naming the key whose value cannot be used.
+// Throws std::runtime_error naming the key whose value cannot be used and where it came from
+// ("instalacion.ini en <carpeta>: el valor ...", "valor de fábrica: el valor ...").
 Instalacion leerInstalacion(const std::string& dirPrograma);
+
+// The path of the instalacion.ini that leerInstalacion reads; "" when there is none.
+std::string buscarInstalacion(const std::string& dirPrograma);
+// The sections and keys of that file the program does not know, as "[seccion] clave" ("clave" outside any
+// section), sorted as Qt lists them; empty without a file. Never fails.
+std::vector<std::string> clavesDesconocidas(const std::string& dirPrograma);
+
+// Where a key's value came from: "instalacion.ini en <carpeta>", "valor de fábrica (no se encontró
+// instalacion.ini)", or "valor de fábrica (instalacion.ini en <carpeta> no la fija)".
+std::string origenClave(const Instalacion& ajustes, const std::string& clave);
 
 // The settings in force for the process; tests set their own.
 Instalacion instalacion();

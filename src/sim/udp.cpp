@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+#include "core/texto.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -135,7 +137,7 @@ DireccionUdp SocketUdp::resolver(const std::string& host, std::uint16_t puerto) 
     pista.ai_socktype = SOCK_DGRAM;
     addrinfo* lista = nullptr;
     const int error = ::getaddrinfo(host.c_str(), nullptr, &pista, &lista);
-    if (error != 0 || lista == nullptr) throw std::runtime_error("UDP: no se encuentra el servidor " + host);
+    if (error != 0 || lista == nullptr) throw std::runtime_error("UDP: no se encuentra el servidor " + citar(host));
     sockaddr_in encontrada{};
     std::memcpy(&encontrada, lista->ai_addr, sizeof encontrada);
     ::freeaddrinfo(lista);

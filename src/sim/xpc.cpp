@@ -119,7 +119,12 @@ DireccionUdp direccionSimulador(const std::string& host, std::uint16_t puerto) {
     const auto hallada = resueltas.find(clave);
     if (hallada != resueltas.end()) return hallada->second;
     // A lookup that fails is not kept: the next open asks again.
-    const DireccionUdp direccion = SocketUdp::resolver(host, puerto);
+    DireccionUdp direccion;
+    try {
+        direccion = SocketUdp::resolver(host, puerto);
+    } catch (const std::runtime_error& error) {
+        throw FalloDireccion(error.what(), kClaveXplaneHost, host + ":" + std::to_string(puerto));
+    }
     resueltas.emplace(clave, direccion);
     return direccion;
 }

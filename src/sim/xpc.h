@@ -55,7 +55,8 @@ std::optional<FilasDataref> decodificarRESP(const std::uint8_t* datos, std::size
 std::optional<PosicionXPC> decodificarPOSI(const std::uint8_t* datos, std::size_t n);
 
 // The simulator's address for a host (a name or dotted IPv4) and port, resolved once per run: later calls
-// answer from memory. Throws std::runtime_error when it cannot be resolved (and asks again next time).
+// answer from memory. Throws FalloDireccion (kClaveXplaneHost, "host:puerto") when it cannot be resolved (and asks
+// again next time).
 DireccionUdp direccionSimulador(const std::string& host, std::uint16_t puerto);
 
 // One connection to the simulator: a UDP socket of its own, connected to the simulator's host and port so

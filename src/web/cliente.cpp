@@ -59,6 +59,51 @@ std::string paqueteCertificados(CURL* easy, const std::string& extra) {
     return paquete + LeerTxt(extra);
 }
 
+// A failed transfer in the pilot's words. curl's own text (English) goes to the log category only.
+std::string causaCurl(CURLcode codigo, const Transferencia& transferencia) {
+    qCWarning(lcCliente).noquote() << transferencia.nombre.c_str() << "libcurl:" << curl_easy_strerror(codigo);
+    switch (codigo) {
+        case CURLE_COULDNT_CONNECT:
+            return "sin conexión con el servidor (rechaza la conexión o no se llega a él)";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "no se encuentra el servidor (nombre desconocido)";
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "no se encuentra el proxy (nombre desconocido)";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "sin respuesta completa en " + std::to_string(transferencia.espera.count()) + " ms";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "certificado rechazado: el del servidor no se puede verificar";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "falló el saludo TLS con el servidor";
+        case CURLE_SSL_CACERT_BADFILE:
+            return "no se pueden cargar los certificados de CA";
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "demasiadas redirecciones (más de " + std::to_string(kMaximoRedirecciones) + ")";
+        case CURLE_UNSUPPORTED_PROTOCOL: {
+            std::string esquemas = transferencia.protocolos;
+            for (std::size_t coma = esquemas.find(','); coma != std::string::npos; coma = esquemas.find(','))
+                esquemas.replace(coma, 1, " ni ");
+            return "la dirección o una redirección no es " + esquemas;
+        }
+        case CURLE_URL_MALFORMAT:
+            return "la dirección no es válida";
+        case CURLE_GOT_NOTHING:
+            return "el servidor cerró la conexión sin responder";
+        case CURLE_SEND_ERROR:
+            return "la conexión se cortó al enviar la petición";
+        case CURLE_RECV_ERROR:
+            return "la conexión se cortó al recibir la respuesta";
+        case CURLE_PARTIAL_FILE:
+            return "la respuesta llegó incompleta";
+        case CURLE_WEIRD_SERVER_REPLY:
+            return "el servidor no responde en HTTP";
+        case CURLE_OUT_OF_MEMORY:
+            return "sin memoria para la petición";
+        default:
+            return "fallo de red (código " + std::to_string(static_cast<int>(codigo)) + " de libcurl)";
+    }
+}
+
 struct Enganche {
     CURLM* multi;
     CURL* easy;
@@ -72,7 +117,7 @@ void iniciarCurl() {
     static CURLcode resultado = CURLE_OK;
     std::call_once(una, [] { resultado = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (resultado != CURLE_OK)
-        throw std::runtime_error(std::string("libcurl no arranca: ") + curl_easy_strerror(resultado));
+        throw std::runtime_error("libcurl no arranca (código " + std::to_string(static_cast<int>(resultado)) + ")");
 }
 
 RespuestaWeb transferir(const Transferencia& transferencia) {
@@ -106,18 +151,20 @@ RespuestaWeb transferir(const Transferencia& transferencia) {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &recepcion),
     };
     for (const CURLcode ajuste : ajustes)
-        if (ajuste != CURLE_OK) throw fallo(std::string("libcurl no acepta un ajuste: ") + curl_easy_strerror(ajuste));
+        if (ajuste != CURLE_OK)
+            throw fallo("libcurl no acepta un ajuste (código " + std::to_string(static_cast<int>(ajuste)) + ")");
 
     if (!transferencia.ca.empty()) {
         std::string paquete;
         try {
             paquete = paqueteCertificados(e, transferencia.ca);
         } catch (const std::exception&) {
-            throw fallo("no se puede leer el certificado de CA " + transferencia.ca);
+            throw fallo("no se puede leer el certificado de CA " + citar(transferencia.ca));
         }
         curl_blob blob{paquete.data(), paquete.size(), CURL_BLOB_COPY};
         const CURLcode ajuste = curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-        if (ajuste != CURLE_OK) throw fallo(std::string("libcurl no acepta la CA: ") + curl_easy_strerror(ajuste));
+        if (ajuste != CURLE_OK)
+            throw fallo("libcurl no acepta la CA (código " + std::to_string(static_cast<int>(ajuste)) + ")");
     }
 
     if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) throw fallo("libcurl no puede lanzar la petición");
@@ -129,7 +176,8 @@ RespuestaWeb transferir(const Transferencia& transferencia) {
         CURLMcode estadoMulti = curl_multi_perform(multi.get(), &enCurso);
         if (estadoMulti == CURLM_OK && enCurso == 0) break;
         if (estadoMulti == CURLM_OK) estadoMulti = curl_multi_poll(multi.get(), nullptr, 0, intervalo, nullptr);
-        if (estadoMulti != CURLM_OK) throw fallo(curl_multi_strerror(estadoMulti));
+        if (estadoMulti != CURLM_OK)
+            throw fallo("fallo de libcurl (código " + std::to_string(static_cast<int>(estadoMulti)) + ")");
     }
 
     CURLcode resultado = CURLE_OK;
@@ -138,9 +186,7 @@ RespuestaWeb transferir(const Transferencia& transferencia) {
         if (mensaje->msg == CURLMSG_DONE) resultado = mensaje->data.result;
     if (recepcion.excedido || resultado == CURLE_FILESIZE_EXCEEDED)
         throw fallo("la respuesta pasa de " + std::to_string(transferencia.maximoBytes) + " bytes");
-    if (resultado == CURLE_OPERATION_TIMEDOUT)
-        throw fallo("sin respuesta completa en " + std::to_string(transferencia.espera.count()) + " ms");
-    if (resultado != CURLE_OK) throw fallo(curl_easy_strerror(resultado));
+    if (resultado != CURLE_OK) throw fallo(causaCurl(resultado, transferencia));
 
     RespuestaWeb respuesta;
     respuesta.cuerpo = std::move(recepcion.cuerpo);
@@ -164,7 +210,11 @@ RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& aban
     transferencia.maximoBytes = kMaximoBytesAerolinea;
     transferencia.ca = ajustes.ca;
     transferencia.abandonar = abandonar;
-    return transferir(transferencia);
+    try {
+        return transferir(transferencia);
+    } catch (const std::runtime_error& error) {
+        throw FalloDireccion(error.what(), kClaveServidor, servidor);
+    }
 }
 
 std::string decodificarUtf8(std::string_view bytes) {

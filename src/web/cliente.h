@@ -35,7 +35,9 @@ struct Transferencia {
 
 // Follows up to 5 redirects, always verifies certificates. Does not examine the HTTP status.
 // Throws std::runtime_error "<nombre>: <cause>" when the host cannot be reached, the time limit passes, the body
-// is too long, a redirect leaves the allowed schemes, a certificate does not verify or the request is abandoned.
+// is too long, a redirect leaves the allowed schemes, a certificate does not verify or the request is abandoned;
+// the cause is in Spanish ("sin conexión con el servidor ...", "no se encuentra el servidor ...", "certificado
+// rechazado ...", "demasiadas redirecciones ...").
 RespuestaWeb transferir(const Transferencia& transferencia);
 
 // Airline bodies over 1 MiB are refused.
@@ -43,7 +45,8 @@ inline constexpr std::size_t kMaximoBytesAerolinea = 1024 * 1024;
 
 // GET of servidor (the shared record's base address) + the request's path and query, over http or https,
 // within instalacion().esperaAerolinea. abandonar, when given, ends the request within a few tens of ms once it
-// returns true. Throws std::runtime_error as transferir does, naming the endpoint's path.
+// returns true. Throws FalloDireccion (a std::runtime_error) with transferir's message, naming the endpoint's path,
+// and with the base address tried under kClaveServidor (never the query).
 RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& abandonar = {});
 
 // A reply's bytes as UTF-8 text, every byte that is not part of a well-formed sequence dropped.

@@ -16,6 +16,12 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcCrucero, "trazavuelo.crucero", QtCriticalMsg)
 
+// What a typed altitude may have around it.
+constexpr const char* kEspacios = " \t";
+// A flight level is hundreds of feet, at most three digits (FL999, 99900 ft).
+constexpr std::int64_t kPiesPorNivel = 100;
+constexpr std::size_t kMaximoCifrasNivel = 3;
+
 std::string leerReserva() {
     Cerrojo cerrojo(cerrojoEstado);
     return variables.reservasID;
@@ -28,22 +34,38 @@ void fijarAltitud(std::int64_t pies) {
 
 }  // namespace
 
-bool cambiarCruceroManual(const std::string& texto) {
-    std::int64_t pies = 0;
+std::optional<std::int64_t> leerAltitudCrucero(const std::string& texto) {
+    const std::size_t inicio = texto.find_first_not_of(kEspacios);
+    if (inicio != std::string::npos && texto.size() - inicio >= 2 && (texto[inicio] == 'F' || texto[inicio] == 'f') &&
+        (texto[inicio + 1] == 'L' || texto[inicio + 1] == 'l')) {
+        const std::size_t fin = texto.find_last_not_of(kEspacios) + 1;
+        std::size_t cifras = inicio + 2;
+        if (cifras < fin && texto[cifras] == ' ') ++cifras;
+        const std::string nivel = texto.substr(cifras, fin - cifras);
+        if (nivel.empty() || nivel.size() > kMaximoCifrasNivel ||
+            nivel.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return leerEntero(nivel) * kPiesPorNivel;
+    }
     try {
-        pies = leerEnteroEntre(texto, kAltitudCruceroMinimaFt, kAltitudCruceroMaximaFt);
+        return leerEnteroEntre(texto, kAltitudCruceroMinimaFt, kAltitudCruceroMaximaFt);
     } catch (const std::exception& error) {
         qCWarning(lcCrucero).noquote() << "nivel de crucero tecleado:" << error.what();
-        return false;
+        return std::nullopt;
     }
+}
+
+ResultadoCrucero cambiarCruceroManual(const std::string& texto) {
+    const std::optional<std::int64_t> pies = leerAltitudCrucero(texto);
+    if (!pies) return ResultadoCrucero::TextoNoValido;
     try {
-        LeerWeb(peticionCambiarCrucero(leerReserva(), pies));
+        LeerWeb(peticionCambiarCrucero(leerReserva(), *pies));
     } catch (const std::exception& error) {
         qCWarning(lcCrucero).noquote() << "cambio de crucero:" << error.what();
-        return false;
+        return ResultadoCrucero::SinRespuesta;
     }
-    fijarAltitud(pies);
-    return true;
+    fijarAltitud(*pies);
+    return ResultadoCrucero::Cambiado;
 }
 
 void CambiarCrucero(const std::function<bool()>& abandonar) {

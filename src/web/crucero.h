@@ -1,13 +1,24 @@
 #pragma once
 // Changes of the cruise altitude in flight, reported to the airline with "CambiarCrucero.php".
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-// The pilot's typed cruise altitude (ft). Text that is not a whole number from 0 to 99999 sends nothing and returns
-// false; otherwise sends the number and, once the request went out, sets altitud and returns true. A failed request
-// returns false and leaves altitud.
-bool cambiarCruceroManual(const std::string& texto);
+// A typed cruise altitude, ft: a whole number of feet (surrounding white space and a sign allowed: " +34000 ") or a
+// flight level, "FL" in either case with or without a space before 1 to 3 digits, in hundreds of feet ("FL340",
+// "fl 340": 34000); from 0 to 99999 ft. Nothing for any other text.
+std::optional<std::int64_t> leerAltitudCrucero(const std::string& texto);
+
+enum class ResultadoCrucero {
+    Cambiado,       // the airline was told and altitud changed
+    TextoNoValido,  // not a cruise altitude (leerAltitudCrucero): nothing was sent
+    SinRespuesta,   // the request failed: altitud kept
+};
+
+// The pilot's typed cruise altitude: sends it in feet and, once the request went out, sets altitud.
+ResultadoCrucero cambiarCruceroManual(const std::string& texto);
 
 // The live display loop's change to the present altitude: sends MSL (ft), then sets altitud to it. An MSL outside
 // 0-99999 ft sends nothing; it, and a failed or abandoned request, throw std::runtime_error naming

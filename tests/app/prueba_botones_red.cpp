@@ -9,6 +9,8 @@
 #include <thread>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -177,21 +179,43 @@ TEST_F(BotonesRed, AMetarServiceWhoseCertificateDoesNotVerifyShowsNothingOfItsRe
     EXPECT_EQ(caja("textEdit_2"), kMetarNoDisponible);
 }
 
-TEST_F(BotonesRed, ATypedCruiseLevelThatIsNotANumberSendsNothingAndStaysOnThePage) {
-    ui().mostrarPagina("Crucero");
-    for (const char* texto : {"FL350", ""}) {
-        ui().widget<QLineEdit>("LE_crucero")->setText(texto);
+TEST_F(BotonesRed, ATypedCruiseLevelThatIsNoAltitudeSendsNothingAndSaysWhatToType) {
+    auto* campo = ui().widget<QLineEdit>("LE_crucero");
+    auto* aviso = ui().widget<QLabel>("label_cruceroAviso");
+    ui().widget<QPushButton>("btn_crucero")->click();
+    for (const char* texto : {"alto", "", "FL 3500"}) {
+        campo->setText(texto);
         ui().widget<QPushButton>("btn_cambiar_crucero")->click();
         EXPECT_EQ(ui().paginaActual(), "Crucero") << texto;
+        EXPECT_EQ(aviso->text(),
+                  QString::fromUtf8("Escriba la altitud en pies (por ejemplo 34000) o el nivel de vuelo (FL340)."))
+            << texto;
+        // What was typed stays for the pilot to type over.
+        EXPECT_EQ(campo->text(), texto);
     }
     EXPECT_TRUE(aerolinea().peticiones().empty());
-    ui().widget<QLineEdit>("LE_crucero")->setText("34000");
-    ui().widget<QPushButton>("btn_cambiar_crucero")->click();
+
+    // Return in the field sends a flight level in feet.
+    campo->setText("FL340");
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(campo, &intro);
     EXPECT_EQ(ui().paginaActual(), "Inicio");
     ASSERT_EQ(aerolinea().peticiones("CambiarCrucero.php").size(), 1u);
     EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php")[0].consulta, "reservasID=4711&altitud=34000");
-    Cerrojo cerrojo(cerrojoEstado);
-    EXPECT_EQ(variables.altitud, 34000);
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_EQ(variables.altitud, 34000);
+    }
+    // The next visit to the page starts without the old line.
+    ui().widget<QPushButton>("btn_crucero")->click();
+    EXPECT_TRUE(aviso->text().isEmpty());
+
+    aerolinea().rechazarConexiones(true);
+    campo->setText("35000");
+    ui().widget<QPushButton>("btn_cambiar_crucero")->click();
+    EXPECT_EQ(ui().paginaActual(), "Crucero");
+    EXPECT_TRUE(aviso->text().startsWith(QString::fromUtf8("No se ha podido comunicar el cambio a Altaruta VA")))
+        << aviso->text().toStdString();
 }
 
 }  // namespace

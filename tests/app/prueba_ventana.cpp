@@ -47,6 +47,7 @@ TEST_F(Ventana, TheDefaultStateOpensTheLoginPageFramelessAndOpaque) {
 TEST_F(Ventana, NavigationButtonsShowTheirPages) {
     variables.identificado = true;
     variables.Simulador = true;
+    variables.reservasID = "4711";
     auto ui = abrir();
     const std::pair<const char*, const char*> pasos[] = {
         {"btn_cerrar", "Cerrar"}, {"btn_Cancelar", "Inicio"},         {"btn_crucero", "Crucero"},

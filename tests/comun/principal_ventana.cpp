@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "comun/sanitizador.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs the program outside ctest's environment: never depend on a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's place goes to a settings folder of the tests, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication aplicacion(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -66,9 +66,29 @@ TEST_F(Instalacion_, AValueIsQuotedWithItsControlCharactersEscapedAndCut) {
         leerInstalacion(ruta("."));
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "instalacion.ini: el valor \"\\x1B[2J" + std::string(76, '9') +
+        EXPECT_EQ(std::string(error.what()), "instalacion.ini en " +
+                                                 QDir::toNativeSeparators(QDir::currentPath()).toStdString() +
+                                                 ": el valor \"\\x1B[2J" + std::string(76, '9') +
                                                  "…\" de [xplane] puerto no sirve: no es un número");
     }
+}
+
+TEST_F(Instalacion_, SaysWhereEachValueCameFromAndNamesTheKeysItDoesNotKnow) {
+    const Instalacion sinArchivo = leerInstalacion(ruta("no-existe"));
+    EXPECT_EQ(origenClave(sinArchivo, kClaveServidor), "valor de fábrica (no se encontró instalacion.ini)");
+    EXPECT_TRUE(clavesDesconocidas(ruta("no-existe")).empty());
+
+    // A misspelt key leaves the factory value in force: the usual cause of a wrong address.
+    escribir(ruta("instalacion.ini"),
+             "suelta=1\n[aerolinea]\nsevidor=http://aerolinea.example/Trazavuelo/\nespera_ms=3000\n"
+             "[xplane]\nhost=10.0.0.9\n[xplan]\npuerto=49100\n");
+    const Instalacion leida = leerInstalacion(ruta("no-existe"));
+    const std::string carpeta = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
+    EXPECT_EQ(leida.carpeta, carpeta);
+    EXPECT_EQ(origenClave(leida, kClaveXplaneHost), "instalacion.ini en " + carpeta);
+    EXPECT_EQ(origenClave(leida, kClaveServidor), "valor de fábrica (instalacion.ini en " + carpeta + " no la fija)");
+    EXPECT_EQ(clavesDesconocidas(ruta("no-existe")),
+              (std::vector<std::string>{"[aerolinea] sevidor", "suelta", "[xplan] puerto"}));
 }
 
 TEST(DireccionDescarga, KeepsSchemeHostAndPortOfTheAirline) {

@@ -3,11 +3,13 @@
 
 #include <map>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "e2e/vuelo.h"
+#include "escritorio/escritorio.h"
 #include "files/archivos.h"
 
 namespace {
@@ -88,16 +90,29 @@ TEST_F(Arranques, AFirstStartOpensTheLoginPageWhichRefusesBadCredentialsAndStore
 TEST_F(Arranques, AFirstStartWithTheAirlineUnreachableEndsWithStatusOneLeavingNoFile) {
     escribir(ruta("log.txt"), "----------------\n");  // left by an earlier run
     aerolinea_.rechazarConexiones(true);
-    auto programa = lanzarPrograma();
-    ASSERT_TRUE(programa->waitForFinished(
+    // The failure's box waits for the pilot: the program runs under an X server of its own, and the box is answered.
+    PantallaVirtual x;
+    QProcess programa;
+    programa.setProcessEnvironment(x.entorno());
+    programa.setWorkingDirectory(QDir::currentPath());
+    programa.start(TRAZAVUELO_PROGRAMA, QStringList());
+    ASSERT_TRUE(programa.waitForStarted());
+    const QString caja = esperarOtraVentana(x, programa.processId(), QString(), kPlazoPrograma);
+    ASSERT_FALSE(caja.isEmpty()) << programa.readAllStandardError().toStdString();
+    pulsarIntro(x, caja);
+    ASSERT_TRUE(programa.waitForFinished(
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
-    EXPECT_EQ(programa->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(programa->exitCode(), 1);
+    EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programa.exitCode(), 1);
     const QStringList lineas =
-        QString::fromUtf8(programa->readAllStandardError()).split('\n').filter("Trazavuelo no puede arrancar");
+        QString::fromUtf8(programa.readAllStandardError()).split('\n').filter("Trazavuelo no puede arrancar");
     ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
-    EXPECT_TRUE(lineas[0].startsWith("Trazavuelo no puede arrancar: ")) << lineas[0].toStdString();
-    EXPECT_TRUE(lineas[0].contains("version.php")) << lineas[0].toStdString();
+    // The same line as the box, on one line: what failed, the address tried and where it came from.
+    EXPECT_EQ(lineas[0].toStdString(),
+              "Trazavuelo no puede arrancar: version.php: sin conexión con el servidor (rechaza la conexión o no se "
+              "llega a él). Dirección probada: \"" +
+                  aerolinea_.servidor() + "\" ([aerolinea] servidor), instalacion.ini en " +
+                  QDir::toNativeSeparators(QDir::currentPath()).toStdString() + ".");
     EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
 }
 

@@ -26,6 +26,10 @@ constexpr double kToleranciaDistancia = 0.02;
 // The progress cycle's period as the airline sees it, with room for a loaded machine.
 constexpr std::chrono::milliseconds kPeriodoMinimoMs{9500};
 constexpr std::chrono::milliseconds kPeriodoMaximoMs{15000};
+// The source ports a whole flight may reach X-Plane from: the window's, the display loop's and the touchdown
+// watcher's sockets, kept for the run, and room for two reopened after a failure (the plugin keeps a record for
+// every port that ever wrote to it).
+constexpr std::size_t kMaximoPuertosCliente = 5;
 
 // The phases of a class-300 flight in the order they come; texts on one row are the same stage.
 const std::vector<std::vector<std::string>> kFasesEnOrden = {
@@ -115,8 +119,9 @@ TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep)
     EXPECT_EQ(ejecutarHastaCierre([&] { pirep->click(); }), 0);
     ui.reset();
     EXPECT_EQ(caja.vistas(), 1);
-    EXPECT_EQ(caja.informativo(), "Espere por favor");
+    EXPECT_EQ(caja.informativo(), "PIREP enviado a Altaruta VA");
     EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+    EXPECT_LE(xplane_.clientesDistintos(), kMaximoPuertosCliente);
 
     const std::vector<std::string> recibidos = endpoints();
     ASSERT_GE(recibidos.size(), 4u);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
         leida = leerInstalacion("no-existe");
     } catch (const std::exception& error) {
         exigirMensajeSano(error.what());
-        exigir(std::string(error.what()).rfind("instalacion.ini: ", 0) == 0, "the message names instalacion.ini");
+        exigir(std::string(error.what()).rfind("instalacion.ini en ", 0) == 0, "the message names instalacion.ini");
         exigir(carpeta.entradas() == std::vector<std::string>{"instalacion.ini"}, "reading creates nothing");
         return 0;
     }

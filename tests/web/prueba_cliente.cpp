@@ -102,6 +102,56 @@ TEST_F(LeerWebContraAerolinea, FailsWithinTheTimeLimitNamingTheEndpointButNeverT
     }
 }
 
+TEST_F(LeerWebContraAerolinea, SaysWhatWentWrongInSpanishAndNamesTheAddressTried) {
+    aerolinea().iniciarHttps(certificados().autofirmado, certificados().claveAutofirmada);
+    const std::string http = aerolinea().servidor();
+    const std::string autofirmado = "https://127.0.0.1:" + std::to_string(aerolinea().puertoHttps()) + "/Trazavuelo/";
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"rechazo", [&] { aerolinea().rechazarConexiones(true); },
+         "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él)"},
+        {"retraso", [&] { aerolinea().fijarFallo("version.php", Fallo::retraso(milliseconds(5000))); },
+         "version.php: sin respuesta completa en 400 ms"},
+        {"nombre",
+         [&] {
+             // A slow name service must not turn this into a time-out.
+             Instalacion ajustes = instalacion();
+             ajustes.esperaAerolinea = milliseconds(5000);
+             fijarInstalacion(ajustes);
+             variables.servidor = "http://servidor-que-no-existe.invalid/Trazavuelo/";
+         },
+         "version.php: no se encuentra el servidor (nombre desconocido)"},
+        {"certificado", [&] { variables.servidor = autofirmado; },
+         "version.php: certificado rechazado: el del servidor no se puede verificar"},
+        {"redirecciones", [&] { aerolinea().fijarFallo("version.php", Fallo::redireccion("/Trazavuelo/version.php")); },
+         "version.php: demasiadas redirecciones (más de 5)"},
+        {"esquema", [&] { aerolinea().fijarFallo("version.php", Fallo::redireccion("ftp://127.0.0.1:9/v")); },
+         "version.php: la dirección o una redirección no es http ni https"},
+    };
+    const Instalacion ajustes = instalacion();
+    for (const Caso& caso : casos) {
+        variables.servidor = http;
+        fijarInstalacion(ajustes);
+        aerolinea().rechazarConexiones(false);
+        aerolinea().fijarFallo("version.php", Fallo{});
+        caso.preparar();
+        const std::string probada = variables.servidor;
+        try {
+            LeerWeb(peticionVersion());
+            ADD_FAILURE() << caso.nombre << ": no failure";
+        } catch (const FalloDireccion& fallo) {
+            EXPECT_EQ(std::string(fallo.what()), caso.causa) << caso.nombre;
+            EXPECT_EQ(fallo.clave(), kClaveServidor) << caso.nombre;
+            EXPECT_EQ(fallo.direccion(), probada) << caso.nombre;
+        }
+    }
+    fijarInstalacion(ajustes);
+}
+
 TEST_F(LeerWebContraAerolinea, AcceptsABodyOfExactlyTheCap) {
     for (const bool troceado : {false, true}) {
         aerolinea().fijarFallo("version.php", Fallo::enorme(kMaximoBytesAerolinea, troceado));

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "core/variables.h"
@@ -22,9 +23,45 @@ protected:
     }
 };
 
-TEST_F(Crucero, TypedTextThatIsNotAWholeNumberSendsNothing) {
-    for (const char* texto : {"FL350", "", "34000.0", "34 000", "34000ft"}) {
-        EXPECT_FALSE(cambiarCruceroManual(texto)) << '"' << texto << '"';
+TEST(AltitudCrucero, IsAWholeNumberOfFeetOrAFlightLevelFromZeroTo99999Feet) {
+    struct Caso {
+        const char* texto;
+        std::optional<std::int64_t> pies;
+    };
+    const Caso casos[] = {
+        {"34000", 34000},
+        {" +34000 ", 34000},
+        {"0", 0},
+        {"99999", 99999},
+        {"FL340", 34000},
+        {"FL 340", 34000},
+        {"fl340", 34000},
+        {" Fl 340 ", 34000},
+        {"FL35", 3500},
+        {"FL000", 0},
+        {"FL999", 99900},
+        {"", std::nullopt},
+        {"FL", std::nullopt},
+        {"FL 3400", std::nullopt},
+        {"FL  340", std::nullopt},
+        {"FL-340", std::nullopt},
+        {"FL+340", std::nullopt},
+        {"FL340ft", std::nullopt},
+        {"FL34.0", std::nullopt},
+        {"F L340", std::nullopt},
+        {"34000.0", std::nullopt},
+        {"34 000", std::nullopt},
+        {"34000ft", std::nullopt},
+        {"100000", std::nullopt},
+        {"-1", std::nullopt},
+        {"nivel 340", std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(leerAltitudCrucero(c.texto), c.pies) << '"' << c.texto << '"';
+}
+
+TEST_F(Crucero, TypedTextThatIsNoCruiseAltitudeSendsNothing) {
+    for (const char* texto : {"FL 3500", "", "34000.0", "34 000", "34000ft"}) {
+        EXPECT_EQ(cambiarCruceroManual(texto), ResultadoCrucero::TextoNoValido) << '"' << texto << '"';
         EXPECT_EQ(variables.altitud, 24000) << texto;
     }
     EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
@@ -32,20 +69,20 @@ TEST_F(Crucero, TypedTextThatIsNotAWholeNumberSendsNothing) {
 
 TEST_F(Crucero, ATypedLevelOutsideZeroTo99999FeetSendsNothing) {
     for (const char* texto : {"-9223372036854775808", "9223372036854775807", "100000", "-1"}) {
-        EXPECT_FALSE(cambiarCruceroManual(texto)) << texto;
+        EXPECT_EQ(cambiarCruceroManual(texto), ResultadoCrucero::TextoNoValido) << texto;
         EXPECT_EQ(variables.altitud, 24000) << texto;
     }
     EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());
-    EXPECT_TRUE(cambiarCruceroManual("99999"));
-    EXPECT_TRUE(cambiarCruceroManual("0"));
+    EXPECT_EQ(cambiarCruceroManual("99999"), ResultadoCrucero::Cambiado);
+    EXPECT_EQ(cambiarCruceroManual("0"), ResultadoCrucero::Cambiado);
     EXPECT_EQ(variables.altitud, 0);
 }
 
-TEST_F(Crucero, TypedWholeNumberIsSentAsItsNumberTextAndBecomesTheCruiseAltitude) {
-    for (const char* texto : {"34000", " 34000 ", "+34000"}) {
+TEST_F(Crucero, ATypedAltitudeOrFlightLevelIsSentInFeetAndBecomesTheCruiseAltitude) {
+    for (const char* texto : {"34000", " 34000 ", "+34000", "FL340", "FL 340"}) {
         aerolinea().olvidarPeticiones();
         variables.altitud = 24000;
-        EXPECT_TRUE(cambiarCruceroManual(texto)) << texto;
+        EXPECT_EQ(cambiarCruceroManual(texto), ResultadoCrucero::Cambiado) << texto;
         EXPECT_EQ(variables.altitud, 34000) << texto;
         const auto recibidas = aerolinea().peticiones("CambiarCrucero.php");
         ASSERT_EQ(recibidas.size(), 1u) << texto;
@@ -60,7 +97,7 @@ TEST_F(Crucero, TypedWholeNumberIsSentAsItsNumberTextAndBecomesTheCruiseAltitude
 
 TEST_F(Crucero, AFailedManualChangeKeepsTheCruiseAltitude) {
     aerolinea().rechazarConexiones(true);
-    EXPECT_FALSE(cambiarCruceroManual("34000"));
+    EXPECT_EQ(cambiarCruceroManual("34000"), ResultadoCrucero::SinRespuesta);
     EXPECT_EQ(variables.altitud, 24000);
 }
 

@@ -2,18 +2,19 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <QDir>
 #include <QRandomGenerator>
 
 #include "core/numeros.h"
-#include "programa_real.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr int kPlazoOrdenMs = 10000;
+constexpr int kPlazoFinMs = 5000;
 constexpr auto kSondeoVentana = 10ms;
 
 int numeroDe(const QString& geometria, const QString& clave) {
@@ -60,7 +61,14 @@ PantallaVirtual::PantallaVirtual() {
     entorno_.remove("QT_QPA_PLATFORM");
 }
 
-PantallaVirtual::~PantallaVirtual() { terminar(xvfb_); }
+PantallaVirtual::~PantallaVirtual() {
+    if (xvfb_.state() == QProcess::NotRunning) return;
+    xvfb_.terminate();
+    if (!xvfb_.waitForFinished(kPlazoFinMs)) {
+        xvfb_.kill();
+        xvfb_.waitForFinished(kPlazoFinMs);
+    }
+}
 
 QStringList ventanasTrazavuelo(const PantallaVirtual& x, qint64 pid) {
     QProcess busqueda;
@@ -72,15 +80,18 @@ QStringList ventanasTrazavuelo(const PantallaVirtual& x, qint64 pid) {
 
 QString esperarOtraVentana(const PantallaVirtual& x, qint64 pid, const QString& principal,
                            std::chrono::milliseconds plazo) {
-    QString otra;
-    esperarHasta(
-        [&] {
-            for (const QString& w : ventanasTrazavuelo(x, pid))
-                if (w != principal) otra = w;
-            return !otra.isEmpty();
-        },
-        plazo, kSondeoVentana);
-    return otra;
+    const auto limite = std::chrono::steady_clock::now() + plazo;
+    for (;;) {
+        for (const QString& w : ventanasTrazavuelo(x, pid))
+            if (w != principal) return w;
+        if (std::chrono::steady_clock::now() >= limite) return QString();
+        std::this_thread::sleep_for(kSondeoVentana);
+    }
+}
+
+void pulsarIntro(const PantallaVirtual& x, const QString& ventana) {
+    ejecutar("xdotool", {"windowfocus", "--sync", ventana}, x.entorno());
+    ejecutar("xdotool", {"key", "--clearmodifiers", "Return"}, x.entorno());
 }
 
 void pulsarWidget(const PantallaVirtual& x, const QString& ventana, const QString& posicionWidget,

@@ -1,6 +1,6 @@
 #pragma once
-// The pilot's desk for the benchmarks that drive the real program's window: an X server of our own (Xvfb), the
-// program's windows found with xdotool, and clicks on the form's widgets placed with posicion-widget.
+// The pilot's desk for the tests and benchmarks that drive the real program's window: an X server of our own (Xvfb),
+// the program's windows found with xdotool, and clicks on the form's widgets placed with posicion-widget.
 
 #include <chrono>
 
@@ -39,10 +39,14 @@ private:
 // closing box when it is open); empty when there is none yet.
 QStringList ventanasTrazavuelo(const PantallaVirtual& x, qint64 pid);
 
-// The first window of the process other than `principal` (the closing box), waiting for it until the deadline
-// (polls every 10 ms); "" when it does not come.
+// The first window of the process other than `principal` (the closing box; "" for any window, such as the box of a
+// start that failed), waiting for it until the deadline (polls every 10 ms); "" when it does not come.
 QString esperarOtraVentana(const PantallaVirtual& x, qint64 pid, const QString& principal,
                            std::chrono::milliseconds plazo);
+
+// Gives the window the keyboard and presses Return there (answers a message box). Throws std::runtime_error when
+// xdotool fails.
+void pulsarIntro(const PantallaVirtual& x, const QString& ventana);
 
 // Clicks the centre of a widget of the program's form (`formulario`, VentanaPrincipal.ui) in the window, as it
 // sits with that page of the stacked widget shown: posicion-widget lays the form out at the window's size.

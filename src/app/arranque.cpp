@@ -1,0 +1,166 @@
+#include "app/arranque.h"
+
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+#include "app/bloqueo.h"
+#include "app/cajas.h"
+#include "app/recursos.h"
+#include "app/ui.h"
+#include "compilacion.h"
+#include "core/instalacion.h"
+#include "core/paradas.h"
+#include "core/texto.h"
+#include "core/variables.h"
+#include "web/cliente.h"
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso: trazavuelo [--version | --help]\n"
+    "\n"
+    "Trazavuelo sigue sus vuelos de Altaruta VA en X-Plane (con el plugin X-Plane Connect) y los comunica a la\n"
+    "aerolínea. Ábralo desde su carpeta de trabajo, donde guarda sus tres archivos:\n"
+    "  config.txt     su número de piloto, el resumen de su contraseña y sus ajustes\n"
+    "  statusTXT.txt  el vuelo en curso, que sobrevive a un cierre\n"
+    "  log.txt        los fallos de la ejecución en curso\n"
+    "instalacion.ini (las direcciones de la aerolínea y de X-Plane) se busca en la carpeta de trabajo y, si no\n"
+    "está, junto al programa; sin él valen las direcciones de fábrica.\n"
+    "\n"
+    "  --version  escribe la versión y termina\n"
+    "  --help     escribe esta ayuda y termina\n";
+
+// The unknown keys a message names; the rest are counted.
+constexpr std::size_t kMaximoClavesNombradas = 5;
+
+// Where the window's place is kept: the user's Qt settings.
+const char* const kOrganizacion = "Altaruta VA";
+const char* const kAplicacion = "Trazavuelo";
+const char* const kClavePosicion = "ventana/posicion";
+// How far into a screen the window's corner must be for the place to be used again, px.
+constexpr int kMargenPantallaPx = 40;
+
+std::string frase(std::string texto) {
+    if (!texto.empty() && texto.back() != '.') texto += '.';
+    return texto;
+}
+
+std::string carpetaTrabajo() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
+
+std::string lineaBloqueo(EstadoBloqueo estado) {
+    if (estado == EstadoBloqueo::Ocupado)
+        return "Ya hay un Trazavuelo en marcha en esta carpeta (" + carpetaTrabajo() +
+               "): ciérrelo antes de abrir otro, o abra Trazavuelo en otra carpeta.";
+    return std::string("No se puede crear ") + kArchivoBloqueo + " en " + carpetaTrabajo() +
+           ": la carpeta de trabajo debe admitir escritura.";
+}
+
+}  // namespace
+
+std::optional<int> atenderOpciones(int argc, const char* const* argv, std::FILE* salida) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fprintf(salida, "Trazavuelo %s\n", compilacion::kVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUso, salida);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+void prepararPlataforma() {
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
+    // A screen scaled by 150 % gets 1.5, not 2: the window keeps its physical size.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+    // Read by the xcb platform when QApplication is built; the GL integration alone is about half the peak memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+std::vector<std::string> explicarFallo(const std::exception& error) {
+    std::vector<std::string> lineas{frase(error.what())};
+    if (const auto* direccion = dynamic_cast<const FalloDireccion*>(&error))
+        lineas.push_back("Dirección probada: " + citar(direccion->direccion()) + " (" + direccion->clave() + "), " +
+                         origenClave(instalacion(), direccion->clave()) + ".");
+    const std::vector<std::string> desconocidas = clavesDesconocidas(directorioPrograma().toStdString());
+    if (!desconocidas.empty()) {
+        std::string linea = "instalacion.ini tiene claves que Trazavuelo no conoce: ";
+        for (std::size_t i = 0; i < desconocidas.size() && i < kMaximoClavesNombradas; ++i)
+            linea += (i == 0 ? "" : ", ") + citar(desconocidas[i]);
+        if (desconocidas.size() > kMaximoClavesNombradas)
+            linea += " y " + contar(desconocidas.size() - kMaximoClavesNombradas, "más", "más");
+        lineas.push_back(linea + ".");
+    }
+    return lineas;
+}
+
+void avisarFalloArranque(QWidget* padre, const std::vector<std::string>& lineas) {
+    std::string seguidas, separadas;
+    for (const std::string& linea : lineas) {
+        seguidas += (seguidas.empty() ? "" : " ") + linea;
+        separadas += (separadas.empty() ? "" : "\n") + linea;
+    }
+    // First on stderr, so that a log keeps it even when nobody answers the box.
+    std::fprintf(stderr, "Trazavuelo no puede arrancar: %s\n", seguidas.c_str());
+    std::fflush(stderr);
+    mostrarCaja(padre, QMessageBox::Critical, QStringLiteral("Trazavuelo no puede arrancar"),
+                QString::fromStdString(separadas));
+}
+
+void restaurarPosicion(QWidget& ventana) {
+    const QSettings ajustes(QString::fromUtf8(kOrganizacion), QString::fromUtf8(kAplicacion));
+    const QVariant guardada = ajustes.value(QString::fromUtf8(kClavePosicion));
+    if (!guardada.canConvert<QPoint>()) return;
+    const QPoint posicion = guardada.toPoint();
+    // A screen unplugged since: the window stays where the system puts it.
+    if (!QGuiApplication::screenAt(posicion + QPoint(kMargenPantallaPx, kMargenPantallaPx))) return;
+    ventana.move(posicion);
+}
+
+void guardarPosicion(const QWidget& ventana) {
+    QSettings ajustes(QString::fromUtf8(kOrganizacion), QString::fromUtf8(kAplicacion));
+    ajustes.setValue(QString::fromUtf8(kClavePosicion), ventana.pos());
+}
+
+int ejecutarTrazavuelo() {
+    BloqueoCarpeta bloqueo;
+    const EstadoBloqueo estadoBloqueo = bloqueo.tomar();
+    if (estadoBloqueo != EstadoBloqueo::Tomado) {
+        avisarFalloArranque(nullptr, {lineaBloqueo(estadoBloqueo)});
+        return 1;
+    }
+    int estado = 1;
+    try {
+        iniciarCurl();
+        fijarInstalacion(leerInstalacion(directorioPrograma().toStdString()));
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            variables.servidor = instalacion().servidor;
+        }
+        auto ventana = std::make_unique<Ui>();
+        restaurarPosicion(*ventana);
+        ventana->show();
+        estado = QApplication::exec();
+        guardarPosicion(*ventana);
+        // Every route out stops the loops; the window joins them when it goes.
+        fijarParar4();
+        fijarParar5();
+    } catch (const std::exception& error) {
+        avisarFalloArranque(nullptr, explicarFallo(error));
+        return 1;
+    }
+    return estado;
+}

@@ -1,0 +1,269 @@
+// The program on the pilot's desk: its pictures wherever it starts, one copy per folder, the side bar and the
+// keyboard before a booking, boxes in the window's style that say what happened, and the window's place.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QWidget>
+
+#include "aerolinea/aerolinea_simulada.h"
+#include "app/arranque.h"
+#include "app/bloqueo.h"
+#include "app/cajas.h"
+#include "app/recursos.h"
+#include "app/ui.h"
+#include "comun/entorno.h"
+#include "core/instalacion.h"
+#include "core/variables.h"
+#include "files/statustxt.h"
+#include "web/cliente.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The buttons that show only a picture, and the side bar's buttons that need a booking.
+const char* const kBotonesConImagen[] = {"btn_cerrar",  "btn_minimizar", "btn_apagar",     "btn_Inicio",
+                                         "btn_crucero", "btn_metar",     "btn_pirepManual"};
+const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirepManual"};
+// The window's background (resources/VentanaPrincipal.ui), which every box takes.
+const QColor kFondoVentana(0x0f, 0x18, 0x22);
+// How long a wait for the real program's output lasts at a time.
+constexpr int kSondeoMs = 20;
+
+// What a box showed, as the pilot saw it.
+struct CajaVista {
+    QString titulo, texto, informativo;
+    Qt::TextFormat formatoInformativo = Qt::AutoText;
+    QColor fondo;
+};
+
+class Escritorio : public EnDirectorioTemporal {
+protected:
+    void SetUp() override {
+        EnDirectorioTemporal::SetUp();
+        iniciarCurl();
+        fijarMostrarCaja([this](QMessageBox& caja) {
+            CajaVista vista;
+            vista.titulo = caja.windowTitle();
+            vista.texto = caja.text();
+            vista.informativo = caja.informativeText();
+            if (auto* etiqueta = caja.findChild<QLabel*>("qt_msgbox_informativelabel"))
+                vista.formatoInformativo = etiqueta->textFormat();
+            caja.adjustSize();
+            vista.fondo = caja.grab().toImage().pixelColor(1, 1);
+            cajas_.push_back(vista);
+        });
+    }
+    void TearDown() override {
+        fijarMostrarCaja({});
+        fijarInstalacion(instalacionPorDefecto());
+        EnDirectorioTemporal::TearDown();
+    }
+
+    // The installation in force and in instalacion.ini: the simulated airline, X-Plane on a port nobody answers.
+    void usarAerolinea() {
+        escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=" + aerolinea_.servidor() +
+                                              "\nespera_ms=3000\n[xplane]\nhost=127.0.0.1\npuerto=9\n");
+        fijarInstalacion(leerInstalacion(ruta("no-existe")));
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.servidor = instalacion().servidor;
+    }
+    // Every file of the working directory with its content.
+    static std::map<std::string, std::string> archivos() {
+        std::map<std::string, std::string> todos;
+        for (const QString& nombre : QDir::current().entryList(QDir::Files | QDir::Hidden))
+            todos[nombre.toStdString()] = contenido(nombre.toStdString());
+        return todos;
+    }
+    static void pulsarIntro(QWidget* campo) {
+        QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(campo, &pulsada);
+    }
+
+    AerolineaSimulada aerolinea_;
+    std::vector<CajaVista> cajas_;
+};
+
+bool oscuro(const QColor& color) { return color == kFondoVentana; }
+
+TEST_F(Escritorio, StartedFromAnEmptyFolderEveryPictureButtonHasItsPicture) {
+    ASSERT_TRUE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    Ui ui(formularioIncorporado(), nullptr, Arranque::SoloVentana);
+    for (QPushButton* boton : ui.findChildren<QPushButton*>()) {
+        if (boton->text().isEmpty()) {
+            EXPECT_FALSE(boton->icon().isNull()) << boton->objectName().toStdString();
+        }
+    }
+    for (const char* nombre : kBotonesConImagen)
+        EXPECT_FALSE(ui.widget<QPushButton>(nombre)->icon().isNull()) << nombre;
+#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0)
+    EXPECT_FALSE(ui.widget<QLabel>("lbl_crucero")->pixmap(Qt::ReturnByValue).isNull());
+#else
+    ASSERT_NE(ui.widget<QLabel>("lbl_crucero")->pixmap(), nullptr);
+    EXPECT_FALSE(ui.widget<QLabel>("lbl_crucero")->pixmap()->isNull());
+#endif
+    EXPECT_FALSE(QIcon(resolver_ruta("icons/hand.ico")).isNull());
+    EXPECT_TRUE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Escritorio, APictureUnderTheWorkingFoldersRecursosOrIconsTakesThePlaceOfTheBuiltInOne) {
+    QDir().mkpath("Recursos");
+    QDir().mkpath("icons");
+    QImage propia(10, 10, QImage::Format_ARGB32);
+    propia.fill(Qt::red);
+    ASSERT_TRUE(propia.save("Recursos/casa.png"));
+    ASSERT_TRUE(propia.save("icons/hand.ico", "PNG"));
+    Ui ui(formularioIncorporado(), nullptr, Arranque::SoloVentana);
+    EXPECT_EQ(ui.widget<QPushButton>("btn_Inicio")->icon().availableSizes(), QList<QSize>{QSize(10, 10)});
+    EXPECT_EQ(ui.widget<QPushButton>("btn_metar")->icon().availableSizes(), QList<QSize>{QSize(64, 64)});
+    EXPECT_EQ(resolver_ruta("icons/hand.ico"), QDir::current().absoluteFilePath("icons/hand.ico"));
+    EXPECT_EQ(resolver_ruta("Recursos/nubes.png"), ":/Recursos/nubes.png");
+}
+
+TEST_F(Escritorio, ASecondCopyInTheSameFolderSaysSoAndTouchesNoFileNorTheNetwork) {
+    usarAerolinea();
+    escribir(ruta("config.txt"), std::string(kUsuarioDemo) + "," + kDigestoClaveDemo + ",ES,1,1,1,1");
+    // The running copy has held its lock for an hour: that does not make its lock stale (here the holder's file lock
+    // guards it too; where the file system has none, only the age would be left).
+    QLockFile primera(QString::fromUtf8(kArchivoBloqueo));
+    primera.setStaleLockTime(0);
+    ASSERT_TRUE(primera.tryLock(0));
+    {
+        QFile archivo(QString::fromUtf8(kArchivoBloqueo));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            archivo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const auto antes = archivos();
+
+    EXPECT_EQ(ejecutarTrazavuelo(), 1);
+    ASSERT_EQ(cajas_.size(), 1u);
+    EXPECT_EQ(cajas_[0].texto, "Trazavuelo no puede arrancar");
+    EXPECT_TRUE(cajas_[0].informativo.startsWith("Ya hay un Trazavuelo en marcha en esta carpeta (" +
+                                                 QDir::toNativeSeparators(QDir::currentPath()) + ")"))
+        << cajas_[0].informativo.toStdString();
+    EXPECT_EQ(archivos(), antes);
+    EXPECT_TRUE(aerolinea_.peticiones().empty());
+}
+
+TEST_F(Escritorio, ALockLeftByACopyThatCrashedIsTakenOver) {
+    // A real copy, stopped in its start-up (its failure box waits for ever offscreen), then killed.
+    escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=http://127.0.0.1:9/Trazavuelo/\n");
+    QProcess copia;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("QT_QPA_PLATFORM", "offscreen");
+    copia.setProcessEnvironment(entorno);
+    copia.setWorkingDirectory(QDir::currentPath());
+    copia.setProcessChannelMode(QProcess::MergedChannels);
+    copia.start(TRAZAVUELO_PROGRAMA, QStringList());
+    ASSERT_TRUE(copia.waitForStarted());
+    QByteArray salida;
+    ASSERT_TRUE(esperarHasta(
+        [&] {
+            copia.waitForReadyRead(kSondeoMs);
+            salida += copia.readAll();
+            return salida.contains("no puede arrancar");
+        },
+        30s))
+        << salida.toStdString();
+    ASSERT_TRUE(QFile::exists(kArchivoBloqueo));
+    {
+        BloqueoCarpeta mientrasVive;
+        EXPECT_EQ(mientrasVive.tomar(), EstadoBloqueo::Ocupado);
+    }
+    copia.kill();
+    ASSERT_TRUE(copia.waitForFinished());
+    ASSERT_TRUE(QFile::exists(kArchivoBloqueo));
+
+    BloqueoCarpeta bloqueo;
+    EXPECT_EQ(bloqueo.tomar(), EstadoBloqueo::Tomado);
+    EXPECT_TRUE(contenido(kArchivoBloqueo).rfind(std::to_string(QCoreApplication::applicationPid()) + "\n", 0) == 0)
+        << contenido(kArchivoBloqueo);
+}
+
+TEST_F(Escritorio, BeforeABookingTheSideBarIsOffAndReturnInThePasswordFieldLogsIn) {
+    usarAerolinea();
+    Ui ui(formularioIncorporado(), nullptr, Arranque::Completo);
+    ASSERT_EQ(ui.paginaActual(), "Identificar");
+    for (const char* boton : kBotonesConReserva) {
+        EXPECT_FALSE(ui.widget<QPushButton>(boton)->isEnabled()) << boton;
+        ui.widget<QPushButton>(boton)->click();
+        EXPECT_EQ(ui.paginaActual(), "Identificar") << boton;
+    }
+    EXPECT_TRUE(aerolinea_.peticiones("Pirep.php").empty());
+
+    ui.widget<QLineEdit>("lineEdit_identificar_usuario")->setText(kUsuarioDemo);
+    ui.widget<QLineEdit>("lineEdit_identificar_pass")->setText(kClaveDemo);
+    pulsarIntro(ui.widget<QLineEdit>("lineEdit_identificar_pass"));
+    // The start-up's, the login, the second start-up's.
+    ASSERT_EQ(aerolinea_.peticiones("Identificar.php").size(), 3u);
+    EXPECT_EQ(contenido(ruta("config.txt")), std::string(kUsuarioDemo) + "," + kDigestoClaveDemo + ",ES,1,1,1,1");
+    ASSERT_EQ(cajas_.size(), 1u);
+    EXPECT_EQ(cajas_[0].texto, QString::fromUtf8("Trazavuelo se está cerrando"));
+    EXPECT_EQ(cajas_[0].informativo, "Piloto identificado: vuelva a abrir Trazavuelo para volar.");
+}
+
+TEST_F(Escritorio, WithABookingTheSideBarWorks) {
+    variables.identificado = true;
+    variables.reservasID = "4711";
+    Ui ui(formularioIncorporado(), nullptr, Arranque::SoloVentana);
+    for (const char* boton : kBotonesConReserva) EXPECT_TRUE(ui.widget<QPushButton>(boton)->isEnabled()) << boton;
+    ui.widget<QPushButton>("btn_crucero")->click();
+    EXPECT_EQ(ui.paginaActual(), "Crucero");
+}
+
+TEST_F(Escritorio, EveryBoxTakesTheWindowsDarkStyleAndSaysWhatHappened) {
+    usarAerolinea();
+    variables.identificado = true;
+    variables.reservasID = "4711";
+    variables.valoresStatus.assign(kCamposStatusConReserva, "0");
+    variables.valoresStatus[kCampoRecorrida] = "120.0";
+    Ui ui(formularioIncorporado(), nullptr, Arranque::SoloVentana);
+    ui.widget<QPushButton>("btn_pirepManual")->click();
+    ui.widget<QPushButton>("btn_PirepManual2")->click();
+    ASSERT_EQ(aerolinea_.peticiones("Pirep.php").size(), 1u);
+    avisarFalloArranque(&ui, {"Texto de fuera con <b>marcas</b>."});
+
+    ASSERT_EQ(cajas_.size(), 2u);
+    EXPECT_EQ(cajas_[0].texto, QString::fromUtf8("Trazavuelo se está cerrando"));
+    EXPECT_EQ(cajas_[0].informativo, "PIREP enviado a Altaruta VA");
+    EXPECT_EQ(cajas_[1].texto, "Trazavuelo no puede arrancar");
+    EXPECT_EQ(cajas_[1].informativo, "Texto de fuera con <b>marcas</b>.");
+    for (const CajaVista& caja : cajas_) {
+        EXPECT_EQ(caja.titulo, "Trazavuelo");
+        EXPECT_TRUE(oscuro(caja.fondo)) << caja.fondo.name().toStdString();
+        EXPECT_EQ(caja.formatoInformativo, Qt::PlainText);
+    }
+}
+
+TEST_F(Escritorio, TheWindowOpensWhereItWasLastClosedWhenThatPlaceIsOnAScreen) {
+    QWidget cerrada;
+    cerrada.move(123, 77);
+    guardarPosicion(cerrada);
+    QWidget abierta;
+    restaurarPosicion(abierta);
+    EXPECT_EQ(abierta.pos(), QPoint(123, 77));
+
+    cerrada.move(-5000, -5000);
+    guardarPosicion(cerrada);
+    QWidget otra;
+    otra.move(10, 20);
+    restaurarPosicion(otra);
+    EXPECT_EQ(otra.pos(), QPoint(10, 20));
+    // Kept in the user's Qt settings, never in the working folder.
+    EXPECT_TRUE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+}  // namespace

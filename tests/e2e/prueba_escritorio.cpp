@@ -1,0 +1,175 @@
+// The program as a pilot starts it on the desk: X-Plane started after it, a start that cannot reach the airline
+// (through the entry, its box answered here; prueba_arranque answers the real program's under Xvfb), --version and
+// --help.
+
+#include <cstdio>
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/arranque.h"
+#include "app/cajas.h"
+#include "core/instalacion.h"
+#include "e2e/vuelo.h"
+#include "web/cliente.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using EnElEscritorio = ConAerolineaYSimulador;
+
+// When X-Plane starts answering, after the program's start.
+constexpr auto kXplaneTarde = 12s;
+// The page NoSimulador asks every 5 s: the answer comes at the next try.
+constexpr auto kPlazoXplaneTarde = 30s;
+
+std::string carpeta() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
+
+// The boxes the program shows, answered at once: their informative texts.
+class CajasRespondidas {
+public:
+    CajasRespondidas() {
+        fijarMostrarCaja([this](QMessageBox& caja) {
+            textos_.push_back(caja.text());
+            informativos_.push_back(caja.informativeText().toStdString());
+        });
+    }
+    ~CajasRespondidas() { fijarMostrarCaja({}); }
+    const std::vector<QString>& textos() const { return textos_; }
+    const std::vector<std::string>& informativos() const { return informativos_; }
+
+private:
+    std::vector<QString> textos_;
+    std::vector<std::string> informativos_;
+};
+
+TEST_F(EnElEscritorio, XPlaneAnsweringTwelveSecondsAfterTheStartBeginsTheFlightWithoutARestart) {
+    guardarCredencialesDemo();
+    xplane_.fijarSilencio(true);
+    const auto inicio = std::chrono::steady_clock::now();
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "NoSimulador");
+    const QString probado = ui->widget<QLabel>("label_noSimuladorDireccion")->text();
+    EXPECT_TRUE(
+        probado.contains(QString::fromStdString("X-Plane en \"127.0.0.1\", puerto " + std::to_string(xplane_.puerto()) +
+                                                " (instalacion.ini en " + carpeta() + ")")))
+        << probado.toStdString();
+    const std::vector<std::string> enArranque{"version.php", "Identificar.php", "buscarReserva.php"};
+    EXPECT_EQ(endpoints(), enArranque);
+
+    std::size_t pedidasCallado = 0, clientesCallado = 0, informesCallado = 0;
+    const auto despertar = std::chrono::duration_cast<std::chrono::milliseconds>(
+        kXplaneTarde - (std::chrono::steady_clock::now() - inicio));
+    QTimer::singleShot(static_cast<int>(std::max<std::int64_t>(despertar.count(), 0)), [&] {
+        pedidasCallado = xplane_.peticionesGETD();
+        clientesCallado = xplane_.clientesDistintos();
+        informesCallado = cuantas("VueloActivo.php");
+        xplane_.fijarSilencio(false);
+    });
+    ASSERT_TRUE(esperarConVentana([&] { return cuantas("VueloActivo.php") == 1 && ui->paginaActual() == "Inicio"; },
+                                  kPlazoXplaneTarde))
+        << "page " << ui->paginaActual().toStdString();
+    EXPECT_EQ(informesCallado, 0u);
+    // The start-up's check and the tries at 5 and 10 s, all from the window's one socket.
+    EXPECT_GE(pedidasCallado, 2u);
+    EXPECT_EQ(clientesCallado, 1u);
+
+    // As if X-Plane had answered at first: the opening report with the aircraft sampled, the labels, the loops.
+    const auto apertura = aerolinea_.peticiones("VueloActivo.php").front();
+    EXPECT_NEAR(numero(apertura, "latitud"), xplane_.posicion().latitud, 1e-6) << apertura.linea();
+    EXPECT_EQ(ui->widget<QLabel>("lbl_ORDEST")->text(), "ATV1234 LEMD - LEVC");
+    ASSERT_TRUE(aerolinea_.esperarPeticion("VueloActivoModificar.php", kPlazoCorto));
+    const std::vector<std::string> recibidos = endpoints();
+    EXPECT_EQ(std::vector<std::string>(recibidos.begin(), recibidos.begin() + 5),
+              (std::vector<std::string>{"version.php", "Identificar.php", "buscarReserva.php", "VueloActivo.php",
+                                        "VueloActivoModificar.php"}));
+
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_apagar")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(cuantas("VueloActivo.php"), 1u);
+}
+
+TEST_F(EnElEscritorio, AStartThatCannotReachTheAirlineNamesTheAddressWhereItCameFromAndTheUnknownKeys) {
+    escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=" + aerolinea_.servidor() +
+                                          "\nsevidor=http://otra.example/Trazavuelo/\n[xplane]\npuerto=" +
+                                          std::to_string(xplane_.puerto()) + "\n");
+    aerolinea_.rechazarConexiones(true);
+    CajasRespondidas cajas;
+    EXPECT_EQ(ejecutarTrazavuelo(), 1);
+    ASSERT_EQ(cajas.textos().size(), 1u);
+    EXPECT_EQ(cajas.textos()[0], "Trazavuelo no puede arrancar");
+    EXPECT_EQ(cajas.informativos()[0],
+              "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él).\n"
+              "Dirección probada: \"" +
+                  aerolinea_.servidor() + "\" ([aerolinea] servidor), instalacion.ini en " + carpeta() +
+                  ".\n"
+                  "instalacion.ini tiene claves que Trazavuelo no conoce: \"[aerolinea] sevidor\".");
+    // The lock went with the run.
+    EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
+}
+
+TEST_F(EnElEscritorio, WithoutInstalacionIniTheFailureSaysTheAddressIsTheFactorysOne) {
+    QFile::remove("instalacion.ini");
+    const std::string deFabrica = instalacionPorDefecto().servidor;
+    Transferencia prueba;
+    prueba.url = deFabrica + "version.php";
+    prueba.nombre = "version.php";
+    prueba.espera = 3s;
+    prueba.maximoBytes = kMaximoBytesAerolinea;
+    try {
+        transferir(prueba);
+        GTEST_SKIP() << "something answers at the factory address " << deFabrica;
+    } catch (const std::runtime_error&) {
+    }
+    CajasRespondidas cajas;
+    EXPECT_EQ(ejecutarTrazavuelo(), 1);
+    ASSERT_EQ(cajas.informativos().size(), 1u);
+    EXPECT_NE(cajas.informativos()[0].find("Dirección probada: \"" + deFabrica +
+                                           "\" ([aerolinea] servidor), valor de fábrica (no se encontró "
+                                           "instalacion.ini)."),
+              std::string::npos)
+        << cajas.informativos()[0];
+}
+
+TEST_F(EnElEscritorio, VersionAndHelpPrintAndEndWithoutAFileTheNetworkOrADisplay) {
+    struct Caso {
+        const char* opcion;
+        const char* empieza;
+    };
+    const Caso casos[] = {
+        {"--version", "Trazavuelo 1.0.0\n"}, {"--help", "Uso: trazavuelo"}, {"-h", "Uso: trazavuelo"}};
+    for (const Caso& caso : casos) {
+        QProcess programa;
+        // A QApplication on xcb without a display would end the program at once: none may be built.
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove("DISPLAY");
+        entorno.remove("WAYLAND_DISPLAY");
+        entorno.insert("QT_QPA_PLATFORM", "xcb");
+        programa.setProcessEnvironment(entorno);
+        programa.setWorkingDirectory(QDir::currentPath());
+        programa.start(TRAZAVUELO_PROGRAMA, {caso.opcion, "--otra"});
+        ASSERT_TRUE(programa.waitForFinished(
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
+        EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit) << caso.opcion;
+        EXPECT_EQ(programa.exitCode(), 0) << caso.opcion;
+        const std::string salida = programa.readAllStandardOutput().toStdString();
+        EXPECT_EQ(salida.rfind(caso.empieza, 0), 0u) << salida;
+        if (std::string(caso.opcion) != "--version") {
+            for (const char* nombre : {"config.txt", "statusTXT.txt", "log.txt", "instalacion.ini", "--version"})
+                EXPECT_NE(salida.find(nombre), std::string::npos) << nombre;
+        }
+    }
+    EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
+    EXPECT_TRUE(aerolinea_.peticiones().empty());
+
+    // Any other argument is left to the run, as before.
+    const char* const otra[] = {"trazavuelo", "--otra"};
+    EXPECT_FALSE(atenderOpciones(2, otra, stdout).has_value());
+}
+
+}  // namespace
