@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -84,7 +85,8 @@ QImage dibujarGraficoToma(const Aterrizaje& a, const QSize& tamano, qreal escala
     }
     alturaMax = std::ceil(alturaMax / kPasoAlturaPies) * kPasoAlturaPies;
     vsMin = std::floor(vsMin / kPasoVsFpm) * kPasoVsFpm;
-    vsMax = std::max(std::ceil(vsMax / kPasoVsFpm) * kPasoVsFpm, vsMin + kRangoMinimoVsFpm);
+    // Room above 0 fpm, so that a level line does not run along the top.
+    vsMax = std::max(std::ceil(vsMax / kPasoVsFpm) * kPasoVsFpm + kPasoVsFpm, vsMin + kRangoMinimoVsFpm);
     const auto x = [&](double t) { return area.left() + (t - t0) / (t1 - t0) * area.width(); };
     const auto yAltura = [&](double h) {
         return area.bottom() - std::clamp(h, 0.0, alturaMax) / alturaMax * area.height();
@@ -111,14 +113,6 @@ QImage dibujarGraficoToma(const Aterrizaje& a, const QSize& tamano, qreal escala
     for (double t = std::ceil(t0 / paso) * paso; t <= t1; t += paso)
         p.drawText(QRectF(x(t) - 30, area.bottom() + 2, 60, alto), Qt::AlignHCenter | Qt::AlignTop, segundos(t));
 
-    // The contact, and every later one.
-    p.setPen(QPen(kContacto, 1.5));
-    p.drawLine(QPointF(x(0.0), area.top()), QPointF(x(0.0), area.bottom()));
-    p.drawText(QRectF(x(0.0) + 3, area.top(), 60, alto), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("toma"));
-    p.setPen(QPen(kContacto, 1.0, Qt::DashLine));
-    for (const double s : a.segundosRecontacto)
-        if (s <= t1) p.drawLine(QPointF(x(s), area.top()), QPointF(x(s), area.bottom()));
-
     QPainterPath altura, vs;
     altura.moveTo(x(a.grafico.front().segundo), yAltura(a.grafico.front().alturaPies));
     vs.moveTo(x(a.grafico.front().segundo), yVs(a.grafico.front().vsFpm));
@@ -131,6 +125,14 @@ QImage dibujarGraficoToma(const Aterrizaje& a, const QSize& tamano, qreal escala
     p.drawPath(vs);
     p.setPen(QPen(kAltura, 2.0));
     p.drawPath(altura);
+
+    // The contact, and every later one, over the curves.
+    p.setPen(QPen(kContacto, 1.5));
+    p.drawLine(QPointF(x(0.0), area.top()), QPointF(x(0.0), area.bottom()));
+    p.drawText(QRectF(x(0.0) + 3, area.top(), 60, alto), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("toma"));
+    p.setPen(QPen(kContacto, 1.0, Qt::DashLine));
+    for (const double s : a.segundosRecontacto)
+        if (s <= t1) p.drawLine(QPointF(x(s), area.top()), QPointF(x(s), area.bottom()));
 
     p.setPen(kAltura);
     p.drawText(QRectF(area.left(), 2, area.width() / 2, alto), Qt::AlignLeft | Qt::AlignVCenter,
@@ -147,8 +149,11 @@ void ponerGraficoToma(QLabel* etiqueta, const Aterrizaje& aterrizaje) {
 }
 
 void guardarCaptura(QWidget* widget, const QString& ruta) {
-    // The texts just set are laid out by events already posted: the picture is taken after them.
     QTimer::singleShot(0, widget, [widget, ruta] {
+        // The texts just set change sizes up the chain of widgets one posted event at a time: lay it all out now,
+        // from the card up, so that the picture is the card as it will be seen.
+        for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+            if (w->layout() != nullptr) w->layout()->activate();
         const QPixmap captura = widget->grab();
         QSaveFile archivo(ruta);
         if (!archivo.open(QIODevice::WriteOnly) || !captura.save(&archivo, "PNG") || !archivo.commit())
