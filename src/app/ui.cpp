@@ -330,9 +330,10 @@ void Ui::boton_Aceptar() {
 }
 
 void Ui::archivar() {
-    // The pilot's own track of the flight, kept whatever becomes of the PIREP.
+    const ResultadoCierre resultado = Pirep();
+    // The pilot's own track of the flight, whatever became of the PIREP; filing stopped the track's lines.
     guardarTrazaGpx();
-    if (Pirep() == ResultadoCierre::Hecho) {
+    if (resultado == ResultadoCierre::Hecho) {
         Cerrar2();
     } else {
         Cerrar2(

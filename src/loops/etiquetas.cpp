@@ -49,8 +49,9 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno) {
             Cerrojo cerrojo(cerrojoEstado);
             copia = variables;
         }
-        // The track keeps what the simulator answered, once per sample: a silent simulator adds nothing to it.
-        if (respondida && copia.muestraRecibida) anotarTraza(copia, status);
+        // The track keeps what the simulator answered, once per sample: a silent simulator adds nothing to it, and
+        // it ends with the PIREP, which writes traza.gpx from it.
+        if (respondida && copia.muestraRecibida && !copia.Parar4) anotarTraza(copia, status);
         cambiosPaginaInicio(copia, status, porcentaje, cambios);
     } catch (const std::exception& error) {
         qCWarning(lcEtiquetas).noquote() << "pasada sin terminar:" << error.what();
