@@ -12,6 +12,7 @@ constexpr std::int64_t kLimiteVipFpm = -200;
 constexpr std::int64_t kVipMasDuraFpm = -95;
 constexpr int kVipOpciones = 43;  // -95, -93, ..., -11
 constexpr double kFinalCortaPies = 50.0;
+constexpr std::int64_t kDescensoFinalPies = 100;
 // The display loop's period and what a pass may take beside it.
 constexpr double kHastaLaSiguientePasadaS = 1.5;
 constexpr double kSegundosPorMinuto = 60.0;
@@ -19,6 +20,7 @@ constexpr double kSegundosPorMinuto = 60.0;
 }  // namespace
 
 bool enFinalCorta(std::int64_t aglFt, std::int64_t vsFpm) {
+    if (vsFpm < 0 && aglFt < kDescensoFinalPies) return true;
     const double descenso =
         vsFpm < 0 ? static_cast<double>(vsFpm) / kSegundosPorMinuto * kHastaLaSiguientePasadaS : 0.0;
     return static_cast<double>(aglFt) + descenso < kFinalCortaPies;

@@ -9,8 +9,9 @@
 inline constexpr std::int64_t kSueloFt = 2;
 
 // Short final as the once-a-second display loop sees it, from its latest sample's height (ft) and vertical speed
-// (fpm): below 50 ft, or coming down to below 50 ft by its next pass (within 1.5 s at that vertical speed), so that
-// the touchdown watcher is reading before the aircraft passes 50 ft.
+// (fpm): below 50 ft; or coming down below 50 ft by its next pass (within 1.5 s at that vertical speed), or descending
+// below 100 ft (a vertical speed that lags the height), so that the touchdown watcher is reading before the aircraft
+// passes 50 ft.
 bool enFinalCorta(std::int64_t aglFt, std::int64_t vsFpm);
 
 struct ResultadoToma {

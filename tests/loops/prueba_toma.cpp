@@ -218,15 +218,17 @@ TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingToMaReportWithin100M
     EXPECT_FALSE(tarjetaFinal());
 }
 
-TEST(DecisionToma, ShortFinalIsBelow50FtOrComingDownBelowItByTheNextPass) {
+TEST(DecisionToma, ShortFinalIsBelow50FtOrComingDownBelowItByTheNextPassOrDescendingBelow100Ft) {
     struct Caso {
         std::int64_t agl, vs;
         bool corta;
     };
-    // 1.5 s at the vertical speed: -800 fpm is 20 ft.
-    const Caso casos[] = {{49, 0, true},    {50, 0, false},    {50, 1500, false},  {49, 1500, true},
-                          {69, -800, true}, {70, -800, false}, {300, -800, false}, {0, 0, true}};
-    for (const Caso& caso : casos) EXPECT_EQ(enFinalCorta(caso.agl, caso.vs), caso.corta) << caso.agl << " " << caso.vs;
+    // 1.5 s at the vertical speed: -3300 fpm is 82.5 ft.
+    const Caso casos[] = {{49, 0, true},       {50, 0, false},     {50, 1500, false}, {49, 1500, true},
+                          {99, -1, true},      {100, -1, false},   {99, 0, false},    {130, -3300, true},
+                          {130, -3000, false}, {300, -800, false}, {0, 0, true}};
+    for (const Caso& caso : casos)
+        EXPECT_EQ(enFinalCorta(caso.agl, caso.vs), caso.corta) << caso.agl << " ft " << caso.vs << " fpm";
 }
 
 TEST(DecisionToma, ANonDescendingContactCountsAsMinusTen) {
