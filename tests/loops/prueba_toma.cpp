@@ -203,7 +203,7 @@ TEST_F(Toma_, ASimulatorWithoutTheLandingDatarefsStillGivesTheRateAndACardOfDash
     EXPECT_TRUE(tarjeta.aterrizaje->carreraMetros);
 }
 
-TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingToMaReportWithin100Ms) {
+TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingTomaPhpWithin100Ms) {
     Instalacion ajustes = instalacion();
     ajustes.esperaAerolinea = 10s;
     fijarInstalacion(ajustes);
@@ -211,9 +211,11 @@ TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingToMaReportWithin100M
     xplane().fijarFps(30);
     const Perfil perfil = perfilAterrizaje(-350);
     enDescenso();
-    volarHastaLaToma(perfil, 2.0, segundoToma(perfil) - 4.0);
-    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 2s));
+    volar(perfil, 2.0, segundoToma(perfil) - 4.0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 10s));
+    // The card fills in while the report hangs; the rate shows once the report has gone.
     ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_TomaCarga).empty(); }, 5s));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "");
     EXPECT_LT(parar(), 100ms);
     EXPECT_FALSE(tarjetaFinal());
 }
