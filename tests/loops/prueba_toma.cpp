@@ -22,6 +22,11 @@ using Reloj = std::chrono::steady_clock;
 
 class Toma_ : public EnVuelo {
 protected:
+    // The watcher may still be reading the roll-out: it ends, and writes toma.csv, in the test's own folder.
+    void TearDown() override {
+        bucles_.reset();
+        EnVuelo::TearDown();
+    }
     // Coming down from cruise towards LEVC: the flags the flight has latched so far.
     void enDescenso(bool aproximacion = true) {
         Cerrojo cerrojo(cerrojoEstado);
