@@ -1,5 +1,6 @@
 // The cost of one sample of the simulator sampler against the simulated X-Plane: answering at once beside
-// a bare UDP round trip, and with the plugin's frame loop beside the old way of 21 requests in a row.
+// a bare UDP round trip, and with the plugin's frame loop beside the old way of 21 requests in a row; and one reading
+// of the touchdown watcher with the plugin's frame loop.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -126,6 +127,24 @@ void BM_Secuencial_Plugin30fps(benchmark::State& state) {
     contarFotogramas(state, sim, antes);
 }
 BENCHMARK(BM_Secuencial_Plugin30fps)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The touchdown watcher's reading on short final, back to back as the watcher reads when a frame outlasts its 20 ms:
+// GETD requests and simulator frames per reading.
+void BM_LeerToma_Plugin30fps(benchmark::State& state) {
+    XPlaneSimulado sim;
+    preparar(sim, kFpsPlugin);
+    const Perfil perfil = perfilAterrizaje(-350.0);
+    sim.reproducir(perfil);
+    sim.congelarEn(tomaPerfil(perfil)->segundo - 2.0);
+    LeerToma();  // the connection's first reading, which also brings the simulator's version
+    const auto fotogramas = sim.fotogramas();
+    const auto getd = sim.peticionesGETD();
+    for (auto _ : state) benchmark::DoNotOptimize(LeerToma());
+    contarFotogramas(state, sim, fotogramas);
+    state.counters["getd_por_lectura"] =
+        benchmark::Counter(static_cast<double>(sim.peticionesGETD() - getd), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LeerToma_Plugin30fps)->Unit(benchmark::kMillisecond)->Iterations(90)->UseRealTime();
 
 }  // namespace
 

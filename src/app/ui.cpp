@@ -24,11 +24,13 @@
 #include "app/arranque.h"
 #include "app/cajas.h"
 #include "app/inicio.h"
+#include "app/tarjeta_toma.h"
 #include "core/hilos.h"
 #include "core/instalacion.h"
 #include "core/paradas.h"
 #include "core/texto.h"
 #include "core/variables.h"
+#include "files/gpx.h"
 #include "loops/bucles.h"
 #include "sim/xpdata.h"
 #include "web/crucero.h"
@@ -42,10 +44,10 @@ Q_LOGGING_CATEGORY(lcVentana, "trazavuelo.ventana", QtCriticalMsg)
 
 const char* const kPaginas[] = {"Inicio",   "Identificar", "NoReserva", "NoSimulador", "Cerrar",
                                 "Cerrando", "Metar",       "Crucero",   "PirepManual", "Toma"};
-const char* const kBotones[] = {"btn_cerrar",    "btn_NoReserva",   "btn_Aceptar",     "btn_Cancelar",
-                                "btn_minimizar", "btn_ident",       "btn_NoSimu",      "btn_apagar",
-                                "btn_Pirep",     "btn_Inicio",      "btn_crucero",     "btn_cambiar_crucero",
-                                "btn_metar",     "btn_pirepManual", "btn_PirepManual2"};
+const char* const kBotones[] = {"btn_cerrar",    "btn_NoReserva",   "btn_Aceptar",      "btn_Cancelar",
+                                "btn_minimizar", "btn_ident",       "btn_NoSimu",       "btn_apagar",
+                                "btn_Pirep",     "btn_Inicio",      "btn_crucero",      "btn_cambiar_crucero",
+                                "btn_metar",     "btn_pirepManual", "btn_PirepManual2", "btn_gpx"};
 const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Matricula",
                                   "lbl_Nombre",       "lbl_CI",          "lbl_ZFW",
                                   "lbl_Payload",      "lbl_Alternativo", "lbl_CiudadAlternativo",
@@ -56,7 +58,8 @@ const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Ma
                                   "lbl_motor_3",      "lbl_motor_4",     "lbl_MSL",
                                   "lbl_AGL",          "lbl_VS",          "lbl_QNH",
                                   "lbl_MACH",         "lbl_Toma_VIP",    "lbl_Toma",
-                                  "lbl_crucero",      "label_Crucero",   "label_identificar_MSG"};
+                                  "lbl_crucero",      "label_Crucero",   "label_identificar_MSG",
+                                  "lbl_gpx"};
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 // Where the window says what it is waiting for or what to type.
@@ -97,6 +100,7 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"btn_metar", "METAR"},
     {"btn_pirepManual", "PIREP manual"},
     {"btn_PirepManual2", "Enviar PIREP manual"},
+    {"btn_gpx", "Guardar traza GPX"},
     {"lineEdit_identificar_usuario", "Usuario"},
     {"lineEdit_identificar_pass", "Contraseña"},
     {"LE_crucero", "Nivel de crucero"},
@@ -262,6 +266,8 @@ void Ui::conectarBotones() {
     conectar("btn_metar", &Ui::boton_metar);
     conectar("btn_pirepManual", &Ui::boton_pirepManual);
     conectar("btn_PirepManual2", &Ui::boton_pirepManual2);
+    connect(widget<QPushButton>("btn_gpx"), &QPushButton::clicked, this,
+            [this] { guardarGpxDesdeTarjeta(widget<QLabel>("lbl_gpx")); });
 }
 
 void Ui::ponerImagenes() {
@@ -365,6 +371,13 @@ void Ui::aplicar(const Cambios& cambios) {
             case CambioWidget::Tipo::Pagina:
                 paginas_->setCurrentWidget(w);
                 break;
+            case CambioWidget::Tipo::Grafico:
+                if (auto* etiqueta = qobject_cast<QLabel*>(w); etiqueta && cambio.aterrizaje)
+                    ponerGraficoToma(etiqueta, *cambio.aterrizaje);
+                break;
+            case CambioWidget::Tipo::Guardar:
+                guardarCaptura(w, q(cambio.texto));
+                break;
         }
     }
 }
@@ -395,7 +408,10 @@ void Ui::boton_Aceptar() {
 }
 
 void Ui::archivar() {
-    if (Pirep() == ResultadoCierre::Hecho) {
+    const ResultadoCierre resultado = Pirep();
+    // The pilot's own track of the flight, whatever became of the PIREP; filing stopped the track's lines.
+    guardarTrazaGpx();
+    if (resultado == ResultadoCierre::Hecho) {
         Cerrar2(QString::fromUtf8(kPirepEnviado));
     } else {
         Cerrar2(

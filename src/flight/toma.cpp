@@ -11,8 +11,20 @@ constexpr std::int64_t kTomaSinDescensoFpm = -10;
 constexpr std::int64_t kLimiteVipFpm = -200;
 constexpr std::int64_t kVipMasDuraFpm = -95;
 constexpr int kVipOpciones = 43;  // -95, -93, ..., -11
+constexpr double kFinalCortaPies = 50.0;
+constexpr std::int64_t kDescensoFinalPies = 100;
+// The display loop's period and what a pass may take beside it.
+constexpr double kHastaLaSiguientePasadaS = 1.5;
+constexpr double kSegundosPorMinuto = 60.0;
 
 }  // namespace
+
+bool enFinalCorta(std::int64_t aglFt, std::int64_t vsFpm) {
+    if (vsFpm < 0 && aglFt < kDescensoFinalPies) return true;
+    const double descenso =
+        vsFpm < 0 ? static_cast<double>(vsFpm) / kSegundosPorMinuto * kHastaLaSiguientePasadaS : 0.0;
+    return static_cast<double>(aglFt) + descenso < kFinalCortaPies;
+}
 
 ResultadoToma decidirToma(std::int64_t vsContacto, const std::string& userID, const std::function<int(int)>& azar) {
     ResultadoToma resultado{vsContacto >= 0 ? kTomaSinDescensoFpm : vsContacto, 0, false};

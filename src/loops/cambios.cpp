@@ -54,6 +54,28 @@ const char* nombreControl(Control control) {
             return "LE_crucero";
         case Control::Toma:
             return "Toma";
+        case Control::lbl_TomaCarga:
+            return "lbl_TomaCarga";
+        case Control::lbl_TomaCabeceo:
+            return "lbl_TomaCabeceo";
+        case Control::lbl_TomaAlabeo:
+            return "lbl_TomaAlabeo";
+        case Control::lbl_TomaVelocidad:
+            return "lbl_TomaVelocidad";
+        case Control::lbl_TomaVientoCara:
+            return "lbl_TomaVientoCara";
+        case Control::lbl_TomaVientoCruzado:
+            return "lbl_TomaVientoCruzado";
+        case Control::lbl_TomaRebotes:
+            return "lbl_TomaRebotes";
+        case Control::lbl_TomaCarrera:
+            return "lbl_TomaCarrera";
+        case Control::lbl_TomaAproximacion:
+            return "lbl_TomaAproximacion";
+        case Control::lbl_TomaGrafico:
+            return "lbl_TomaGrafico";
+        case Control::tarjetaToma:
+            return "tarjetaToma";
         case Control::kCuenta:
             break;
     }
@@ -69,3 +91,11 @@ CambioWidget cambioVisible(Control control, bool mostrar) {
 }
 
 CambioWidget cambioPagina(Control pagina) { return {CambioWidget::Tipo::Pagina, pagina, {}}; }
+
+CambioWidget cambioGrafico(Control etiqueta, std::shared_ptr<const Aterrizaje> aterrizaje) {
+    return {CambioWidget::Tipo::Grafico, etiqueta, {}, std::move(aterrizaje)};
+}
+
+CambioWidget cambioGuardar(Control control, std::string ruta) {
+    return {CambioWidget::Tipo::Guardar, control, std::move(ruta)};
+}

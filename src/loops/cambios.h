@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "flight/aterrizaje.h"
 
 // The widgets and pages the loops change. The window looks every one up by its object name when it is built
 // and refuses a form that lacks one.
@@ -36,6 +39,18 @@ enum class Control {
     lbl_Toma,
     LE_crucero,
     Toma,  // the page
+    // The landing card on the page Toma.
+    lbl_TomaCarga,
+    lbl_TomaCabeceo,
+    lbl_TomaAlabeo,
+    lbl_TomaVelocidad,
+    lbl_TomaVientoCara,
+    lbl_TomaVientoCruzado,
+    lbl_TomaRebotes,
+    lbl_TomaCarrera,
+    lbl_TomaAproximacion,
+    lbl_TomaGrafico,
+    tarjetaToma,  // the card as a whole, as toma.png keeps it
     kCuenta
 };
 inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);
@@ -50,13 +65,17 @@ struct CambioWidget {
         Mostrar,       // show the widget
         Ocultar,       // hide the widget
         Pagina,        // show the page
+        Grafico,       // draw the landing's picture (aterrizaje) into the label
+        Guardar,       // save a picture of the widget as drawn, PNG, to the path in texto
     };
     Tipo tipo;
     Control control;
     std::string texto;
+    // Grafico: the landing to draw, shared and never changed.
+    std::shared_ptr<const Aterrizaje> aterrizaje = nullptr;
 
     bool operator==(const CambioWidget& otro) const {
-        return tipo == otro.tipo && control == otro.control && texto == otro.texto;
+        return tipo == otro.tipo && control == otro.control && texto == otro.texto && aterrizaje == otro.aterrizaje;
     }
 };
 
@@ -65,6 +84,8 @@ using Cambios = std::vector<CambioWidget>;
 CambioWidget cambioTexto(Control control, std::string texto);
 CambioWidget cambioVisible(Control control, bool mostrar);
 CambioWidget cambioPagina(Control pagina);
+CambioWidget cambioGrafico(Control etiqueta, std::shared_ptr<const Aterrizaje> aterrizaje);
+CambioWidget cambioGuardar(Control control, std::string ruta);
 
 // Hands changes to the window without waiting for them to be applied.
 using Entregar = std::function<void(Cambios)>;

@@ -1,5 +1,6 @@
 #include "loops/etiquetas.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -9,9 +10,11 @@
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
+#include "files/traza.h"
 #include "flight/distancias.h"
 #include "flight/fases.h"
 #include "flight/status.h"
+#include "flight/toma.h"
 #include "loops/informes_unicos.h"
 #include "loops/pagina_inicio.h"
 #include "sim/xpdata.h"
@@ -23,7 +26,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcEtiquetas, "trazavuelo.etiquetas", QtCriticalMsg)
 
 constexpr std::chrono::milliseconds kPeriodoEtiquetas{1000};
-constexpr std::int64_t kArmarVigilanteFt = 50;
 constexpr std::int64_t kMitadDeRutaPorCiento = 50;
 
 bool abandonarBucle() { return debeParar(Parada::Bucles); }
@@ -33,8 +35,9 @@ bool abandonarBucle() { return debeParar(Parada::Bucles); }
 FinPasada muestraYPantalla(const EntornoPasada& entorno) {
     Cambios cambios;
     Variables copia;
+    bool respondida = false;
     try {
-        DatosXP();
+        respondida = DatosXP();
         setStatus();
         DistanciaOrigen();
         DistanciaDestino();
@@ -46,6 +49,9 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno) {
             Cerrojo cerrojo(cerrojoEstado);
             copia = variables;
         }
+        // The track keeps what the simulator answered, once per sample: a silent simulator adds nothing to it, and
+        // it ends with the PIREP, which writes traza.gpx from it.
+        if (respondida && copia.muestraRecibida && !copia.Parar4) anotarTraza(copia, status);
         cambiosPaginaInicio(copia, status, porcentaje, cambios);
     } catch (const std::exception& error) {
         qCWarning(lcEtiquetas).noquote() << "pasada sin terminar:" << error.what();
@@ -68,7 +74,7 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno) {
 bool armarVigilante() {
     Cerrojo cerrojo(cerrojoEstado);
     const Variables& v = variables;
-    return v.Salida && v.Aterrizando == "1" && v.AGLMedido && v.AGL < kArmarVigilanteFt && !v.Parar3 && v.RToma == 0;
+    return v.Salida && v.Aterrizando == "1" && v.AGLMedido && enFinalCorta(v.AGL, v.VS) && !v.Parar3 && v.RToma == 0;
 }
 
 }  // namespace
@@ -111,6 +117,14 @@ FinPasada pasadaEtiquetas(const EntornoPasada& entorno) {
 }
 
 void etiquetas(const EntornoPasada& entorno) {
-    // A Parar4 that cuts the wait short still lets one more pass run up to its own test after the refresh.
-    while (pasadaEtiquetas(entorno) == FinPasada::Seguir) esperarOParar(kPeriodoEtiquetas, Parada::Bucles);
+    // A Parar4 that cuts the wait short still lets one more pass run up to its own test after the refresh. Passes
+    // start a second apart, whatever a pass takes (a simulator frame at least): one sample, and one line of the
+    // track, per second of flight.
+    for (;;) {
+        const auto inicio = std::chrono::steady_clock::now();
+        if (pasadaEtiquetas(entorno) == FinPasada::Terminar) return;
+        const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(inicio + kPeriodoEtiquetas -
+                                                                                 std::chrono::steady_clock::now());
+        esperarOParar(std::max(resto, std::chrono::milliseconds(0)), Parada::Bucles);
+    }
 }

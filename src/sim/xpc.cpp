@@ -1,5 +1,6 @@
 #include "sim/xpc.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -140,11 +141,23 @@ void ClienteXPC::abrir() {
     auto socket = std::make_unique<SocketUdp>();
     socket->conectar(simulador_);
     socket_ = std::move(socket);
+    // The simulator behind a new socket may be another one (restarted, or another version).
+    versionLeida_ = false;
+    versionInterna_.reset();
 }
 
 void ClienteXPC::cerrar() {
     socket_.reset();
     cerrado_ = true;
+}
+
+void ClienteXPC::tomarVersion(FilasDataref& filas) {
+    const FilaDataref fila = std::move(filas.back());
+    filas.pop_back();
+    versionLeida_ = true;
+    // An empty row (a simulator without it) or a value that is no version leaves it unknown for this socket.
+    if (!fila.empty() && std::isfinite(fila[0]) && fila[0] >= 0.0f && fila[0] < 1e7f)
+        versionInterna_ = static_cast<std::int32_t>(fila[0]);
 }
 
 std::uint16_t ClienteXPC::puertoLocal() const {
@@ -179,7 +192,17 @@ LecturaXPC ClienteXPC::pedir(const std::vector<std::string>* nombres, bool posic
 }
 
 LecturaXPC ClienteXPC::intercambiar(const std::vector<std::string>* nombres, bool posicion) {
-    const std::vector<std::uint8_t> getd = nombres != nullptr ? codificarGETD(*nombres) : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> getd = nombres != nullptr ? codificarGETD(*nombres) : std::vector<std::uint8_t>{};
+    // The version goes in while this socket has not had it, as long as the request still fits.
+    const std::size_t largoVersion = std::strlen(kDatarefVersionInterna);
+    const bool conVersion = nombres != nullptr && !versionLeida_ && nombres->size() < kMaximoNombres &&
+                            getd.size() + 1 + largoVersion <= kMaximoDatagramaBytes;
+    if (conVersion) {
+        ++getd[5];
+        getd.push_back(static_cast<std::uint8_t>(largoVersion));
+        getd.insert(getd.end(), kDatarefVersionInterna, kDatarefVersionInterna + largoVersion);
+    }
+    const std::size_t filasPedidas = nombres != nullptr ? nombres->size() + (conVersion ? 1 : 0) : 0;
     const std::vector<std::uint8_t> getp = posicion ? codificarGETP() : std::vector<std::uint8_t>{};
 
     // Whatever waits now answers an earlier request whose time ran out; nothing ties a reply to its request.
@@ -200,9 +223,10 @@ LecturaXPC ClienteXPC::intercambiar(const std::vector<std::string>* nombres, boo
             const auto n = socket_->recibir(buffer_.data(), buffer_.size());
             if (!n) break;
             if (esperaFilas) {
-                lectura.filas = decodificarRESP(buffer_.data(), *n, nombres->size());
+                lectura.filas = decodificarRESP(buffer_.data(), *n, filasPedidas);
                 if (lectura.filas) {
                     esperaFilas = false;
+                    if (conVersion) tomarVersion(*lectura.filas);
                     continue;
                 }
             }
@@ -213,5 +237,7 @@ LecturaXPC ClienteXPC::intercambiar(const std::vector<std::string>* nombres, boo
             if (SocketUdp::Reloj::now() >= limite) break;
         }
     }
+    // A simulator that stopped answering may come back as another one (restarted, another version) on the same port.
+    if (esperaFilas) versionLeida_ = false;
     return lectura;
 }

@@ -59,13 +59,18 @@ std::optional<PosicionXPC> decodificarPOSI(const std::uint8_t* datos, std::size_
 // again next time).
 DireccionUdp direccionSimulador(const std::string& host, std::uint16_t puerto);
 
+// The dataref that tells X-Plane 11 from 12: major, minor and patch, two digits each (115501, 120400).
+inline constexpr const char* kDatarefVersionInterna = "sim/version/xplane_internal_version";
+
 // One connection to the simulator: a UDP socket of its own, connected to the simulator's host and port so
 // that no other sender can answer. It keeps its socket, and so its local port, for its whole life: the plugin
 // keeps a record for every client port that ever wrote to it and never frees it. A read that fails on the
 // socket (not a read that times out) drops it, and the next read opens a new one. Every read sends its request(s) and
 // waits for valid replies up to the time limit in total; the socket is drained first, so a late reply to an earlier
 // request is never taken. The drain is bounded: more than a few hundred waiting datagrams, or more than the time limit,
-// fails the read.
+// fails the read. The simulator's version rides in the first GETD of each socket, and in the first after a GETD went
+// unanswered (one name more, no request more), until a reply brings it; the rows returned are always those of the
+// names asked for.
 class ClienteXPC {
 public:
     // Opens with the installation's settings (xplaneHost, xplanePuerto, esperaXplane).
@@ -80,6 +85,9 @@ public:
     void cerrar();
     // The socket's local port (tests). Throws std::runtime_error when it is closed.
     std::uint16_t puertoLocal() const;
+    // sim/version/xplane_internal_version as the last GETD that carried it brought it; nothing before the first, or
+    // when the simulator does not know the dataref (then X-Plane 11's units are taken).
+    std::optional<std::int32_t> versionInterna() const { return versionInterna_; }
 
     // One GETD of these names (see codificarGETD). Throws std::runtime_error when no valid RESP comes
     // within the time limit.
@@ -96,10 +104,15 @@ private:
     void abrir();
     LecturaXPC pedir(const std::vector<std::string>* nombres, bool posicion);
     LecturaXPC intercambiar(const std::vector<std::string>* nombres, bool posicion);
+    // Takes the version's row off the end of an answered GETD that carried it.
+    void tomarVersion(FilasDataref& filas);
 
     DireccionUdp simulador_;
     std::unique_ptr<SocketUdp> socket_;
     bool cerrado_ = false;
+    // Whether the simulator answering now has told its version (or that it has none).
+    bool versionLeida_ = false;
+    std::optional<std::int32_t> versionInterna_;
     std::chrono::milliseconds espera_;
     // No plugin reply is larger than its 4096-byte buffer; a datagram that fills this one is dropped.
     std::array<std::uint8_t, kMaximoDatagramaBytes + 1> buffer_;

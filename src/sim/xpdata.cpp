@@ -29,6 +29,8 @@ constexpr std::int64_t kFlujoMaximoKgPorHora = 10000;
 constexpr int kDecimalesMach = 3;
 constexpr int kDecimalesQNH = 2;
 constexpr std::size_t kCifrasMach = 4;
+// X-Plane 12.0.0's internal version: from it on, sim/weather/wind_speed_kt is in m/s.
+constexpr std::int32_t kVersionVientoMetrosPorSegundo = 120000;
 constexpr double kLatitudMaximaGrados = 90.0;
 constexpr double kLongitudMaximaGrados = 180.0;
 
@@ -64,6 +66,36 @@ constexpr const char* kNombresMuestra[] = {
     "sim/flightmodel/weight/m_fuel_total",
     "sim/flightmodel/engine/ENGN_FF_",
     "sim/weather/barometer_sealevel_inhg",
+};
+
+// The datarefs of one reading of the touchdown watcher, in one GETD; the indices name their rows.
+enum DatoToma : std::size_t {
+    kTomaAltura,
+    kTomaVs,
+    kTomaIas,
+    kTomaGs,
+    kTomaRumbo,
+    kTomaCabeceo,
+    kTomaAlabeo,
+    kTomaCarga,
+    kTomaEnTierra,
+    kTomaTren,
+    kTomaVientoDireccion,
+    kTomaVientoVelocidad,
+};
+constexpr const char* kNombresToma[] = {
+    "sim/flightmodel/position/y_agl",
+    "sim/flightmodel/position/vh_ind_fpm",
+    "sim/flightmodel/position/indicated_airspeed",
+    "sim/flightmodel/position/groundspeed",
+    "sim/flightmodel/position/psi",
+    "sim/flightmodel/position/theta",
+    "sim/flightmodel/position/phi",
+    "sim/flightmodel/forces/g_nrml",
+    "sim/flightmodel/failures/onground_any",
+    "sim/cockpit2/controls/gear_handle_down",
+    "sim/weather/wind_direction_degt",
+    "sim/weather/wind_speed_kt",
 };
 
 const std::vector<std::string>& nombresMuestra() {
@@ -178,7 +210,7 @@ void XPconexion() {
     guardar(&Variables::Simulador, contesta);
 }
 
-void DatosXP() {
+bool DatosXP() {
     ClienteXPC& cliente = conexionDelHilo();
     // A read that breaks down is a read that did not answer: every step that needs it fails.
     LecturaXPC lectura;
@@ -187,7 +219,9 @@ void DatosXP() {
     } catch (const std::exception& error) {
         qCWarning(lcMuestra).noquote() << "lectura de la muestra:" << error.what();
     }
+    const bool respondida = lectura.filas && lectura.posicion;
     const Muestra m(std::move(lectura));
+    const std::optional<std::int32_t> version = cliente.versionInterna();
 
     paso([&] {
         const double latitud = finito(m.posicion().latitud);
@@ -222,7 +256,7 @@ void DatosXP() {
     });
     paso([&] { guardar(&Variables::VS, enteroXP(m.valor(kVelocidadVertical))); });
     paso([&] { guardar(&Variables::VientoD, enteroXP(m.valor(kDireccionViento))); });
-    paso([&] { guardar(&Variables::VientoV, enteroXP(m.valor(kVelocidadViento))); });
+    paso([&] { guardar(&Variables::VientoV, redondearEntero(nudosVientoXP(m.valor(kVelocidadViento), version))); });
     paso([&] {
         Cerrojo cerrojo(cerrojoEstado);
         variables.Viento = textoEntero(variables.VientoD) + "/" + textoEntero(variables.VientoV);
@@ -249,10 +283,42 @@ void DatosXP() {
     paso([&] { guardar(&Variables::QNH, textoQNH(m.valor(kPresion))); });
     paso([&] { guardar(&Variables::QNHhpa, textoQNHhpa(m.valor(kPresion))); });
     if (gs && msl && agl) guardar(&Variables::muestraRecibida, true);
+    return respondida;
 }
 
-AlturaVS LeerAlturaVS() {
-    const FilasDataref filas =
-        conexionDelHilo().leerDatarefs({kNombresMuestra[kAlturaSuelo], kNombresMuestra[kVelocidadVertical]});
-    return {piesDesdeMetros(filas.at(0).at(0)), enteroXP(filas.at(1).at(0))};
+LecturaToma LeerToma() {
+    static const std::vector<std::string> nombres(std::begin(kNombresToma), std::end(kNombresToma));
+    ClienteXPC& cliente = conexionDelHilo();
+    const FilasDataref filas = cliente.leerDatarefs(nombres);
+    const auto valor = [&](DatoToma dato) { return filas.at(dato).at(0); };
+    // A value the simulator does not give (an empty row) or cannot give (not finite) is left out, alone.
+    const auto opcional = [&](DatoToma dato) -> std::optional<double> {
+        if (filas.at(dato).empty() || !std::isfinite(valor(dato))) return std::nullopt;
+        return static_cast<double>(valor(dato));
+    };
+    const auto interruptor = [&](DatoToma dato) -> std::optional<bool> {
+        const auto v = opcional(dato);
+        if (!v) return std::nullopt;
+        return *v >= 0.5;
+    };
+    LecturaToma l;
+    l.alturaPies = finito(static_cast<double>(valor(kTomaAltura))) * kPiesPorMetro;
+    l.vsFpm = finito(static_cast<double>(valor(kTomaVs)));
+    l.iasNudos = opcional(kTomaIas);
+    if (const auto gs = opcional(kTomaGs)) l.gsNudos = *gs * kNudosPorMetroSegundo;
+    l.rumbo = opcional(kTomaRumbo);
+    l.cabeceo = opcional(kTomaCabeceo);
+    l.alabeo = opcional(kTomaAlabeo);
+    l.cargaG = opcional(kTomaCarga);
+    l.enTierra = interruptor(kTomaEnTierra);
+    l.trenAbajo = interruptor(kTomaTren);
+    l.vientoDireccion = opcional(kTomaVientoDireccion);
+    if (opcional(kTomaVientoVelocidad))
+        l.vientoNudos = nudosVientoXP(valor(kTomaVientoVelocidad), cliente.versionInterna());
+    return l;
+}
+
+double nudosVientoXP(float valor, std::optional<std::int32_t> versionInterna) {
+    const double leido = finito(static_cast<double>(valor));
+    return versionInterna && *versionInterna >= kVersionVientoMetrosPorSegundo ? leido * kNudosPorMetroSegundo : leido;
 }

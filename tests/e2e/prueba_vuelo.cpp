@@ -2,14 +2,22 @@
 // in cruise whose flight resumes at the next start.
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <mutex>
 
+#include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
+#include "files/gpx.h"
+#include "files/registro_toma.h"
+#include "files/traza.h"
+#include "files/vuelos.h"
 #include "xplane/perfil.h"
 
 namespace {
@@ -78,10 +86,40 @@ bool hayInforme(const AerolineaSimulada& aerolinea, const std::string& status) {
     return false;
 }
 
+// The booking's record folder: the only folder under vuelos/ ("" when there is none, or more than one).
+std::string carpetaRegistro() {
+    const QStringList carpetas = QDir(kCarpetaVuelos).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return carpetas.size() == 1 ? std::string(kCarpetaVuelos) + "/" + carpetas[0].toStdString() + "/" : "";
+}
+
+// The lines of traza.csv after its header.
+std::size_t lineasTraza(const std::string& texto) {
+    const auto lineas = dividir(texto, '\n');
+    return lineas.size() < 2 ? 0 : lineas.size() - 2;
+}
+
+// traza.gpx read back by an independent reader: GPSBabel's track points as CSV (latitude and longitude with 6
+// decimals, date and UTC time), one row per point.
+std::vector<std::vector<std::string>> puntosGpsbabel(const std::string& gpx) {
+    QProcess gpsbabel;
+    gpsbabel.start("gpsbabel", {"-t", "-i", "gpx", "-f", QString::fromStdString(gpx), "-o", "unicsv,utc=0", "-F", "-"});
+    EXPECT_TRUE(gpsbabel.waitForFinished(30000)) << "gpsbabel no termina";
+    EXPECT_EQ(gpsbabel.exitCode(), 0) << gpsbabel.readAllStandardError().toStdString();
+    std::vector<std::vector<std::string>> filas;
+    // Its CSV ends lines with CR LF.
+    for (std::string linea : dividir(gpsbabel.readAllStandardOutput().toStdString(), '\n')) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        if (!linea.empty()) filas.push_back(dividir(linea, ','));
+    }
+    return filas;
+}
+
 class VueloCompleto : public ConAerolineaYSimulador {
 protected:
     void SetUp() override {
         ConAerolineaYSimulador::SetUp();
+        // As a real X-Plane answers: once per frame.
+        xplane_.fijarFps(30);
         aerolinea_.alRecibir([this](const PeticionRecibida& peticion) {
             std::lock_guard<std::mutex> cerrojo(cerrojoLlegadas_);
             if (peticion.endpoint == "VueloActivoModificar.php") llegadas_.push_back(std::chrono::steady_clock::now());
@@ -103,8 +141,10 @@ private:
 
 TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep) {
     guardarCredencialesDemo();
+    xplane_.fijarVersion(12);
     const Perfil demo = perfilDemo();
     xplane_.reproducir(demo, kEscalaDemo);
+    const auto arranque = std::chrono::steady_clock::now();
     auto ui = arrancar();
     EXPECT_EQ(ui->paginaActual(), "Inicio");
 
@@ -115,13 +155,49 @@ TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep)
     ASSERT_TRUE(pirep->isVisible());
     const QString toma = ui->widget<QLabel>("lbl_Toma")->text();
 
+    // The card was drawn and kept with the flight's record.
+    const std::string carpeta = carpetaRegistro();
+    ASSERT_FALSE(carpeta.empty());
+    EXPECT_TRUE(esperarConVentana([&] { return ExisteArchivo(carpeta + kArchivoTomaPng); }, kPlazoCorto));
+    EXPECT_GT(lineasTraza(contenido(carpeta + kArchivoTomaCsv)), 0u);
+
     CajaDeCierre caja;
-    EXPECT_EQ(ejecutarHastaCierre([&] { pirep->click(); }), 0);
+    std::chrono::steady_clock::time_point archivado;
+    EXPECT_EQ(ejecutarHastaCierre([&] {
+                  archivado = std::chrono::steady_clock::now();
+                  pirep->click();
+              }),
+              0);
     ui.reset();
     EXPECT_EQ(caja.vistas(), 1);
     EXPECT_EQ(caja.informativo(), "PIREP enviado a Altaruta VA");
     EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
     EXPECT_LE(xplane_.clientesDistintos(), kMaximoPuertosCliente);
+
+    // One line of the track per second of tracking, from the start to the PIREP.
+    const double segundos = std::chrono::duration<double>(archivado - arranque).count();
+    const std::vector<PuntoTraza> traza = leerTraza(carpeta + kArchivoTraza);
+    EXPECT_EQ(traza.size(), lineasTraza(contenido(carpeta + kArchivoTraza)));
+    EXPECT_NEAR(static_cast<double>(traza.size()), segundos, 2.0);
+    // Filing wrote the GPX 1.1 track, and an independent reader finds every position of traza.csv in it.
+    const std::string gpx = contenido(carpeta + kArchivoGpx);
+    EXPECT_NE(gpx.find("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\""), std::string::npos);
+    const auto puntos = puntosGpsbabel(carpeta + kArchivoGpx);
+    ASSERT_EQ(puntos.size(), traza.size() + 1);
+    for (std::size_t i = 0; i < traza.size(); ++i) {
+        const auto& fila = puntos[i + 1];
+        ASSERT_EQ(fila.size(), 6u);
+        char latitud[32], longitud[32];
+        std::snprintf(latitud, sizeof latitud, "%.6f", traza[i].latitud);
+        std::snprintf(longitud, sizeof longitud, "%.6f", traza[i].longitud);
+        EXPECT_EQ(fila[1], latitud) << i;
+        EXPECT_EQ(fila[2], longitud) << i;
+        // GPSBabel leaves out a fraction of .000.
+        std::string fecha = traza[i].horaUtc.substr(0, 10), hora = traza[i].horaUtc.substr(11, 12);
+        std::replace(fecha.begin(), fecha.end(), '-', '/');
+        if (hora.substr(8) == ".000") hora.resize(8);
+        EXPECT_EQ(fila[4] + " " + fila[5], fecha + " " + hora) << i;
+    }
 
     const std::vector<std::string> recibidos = endpoints();
     ASSERT_GE(recibidos.size(), 4u);
@@ -189,6 +265,14 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     EXPECT_EQ(programa->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(programa->exitCode(), SIGKILL);
 
+    // The track kept what the killed program sampled, line by line.
+    const std::string carpeta = carpetaRegistro();
+    ASSERT_FALSE(carpeta.empty());
+    const std::string trazaAntes = contenido(carpeta + kArchivoTraza);
+    const std::size_t puntosAntes = leerTraza(carpeta + kArchivoTraza).size();
+    EXPECT_GT(puntosAntes, 10u);
+    EXPECT_GE(puntosAntes + 1, lineasTraza(trazaAntes));
+
     const auto guardado = camposStatus(ruta("statusTXT.txt"));
     ASSERT_EQ(guardado.size(), 20u) << contenido(ruta("statusTXT.txt"));
     EXPECT_EQ(guardado[12], "1");  // airborne
@@ -231,6 +315,14 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     const double recorrido = longitudPerfilMillas(demo);
     EXPECT_NEAR(numero(pireps[0], "distanciaRecorrida"), recorrido, recorrido * kToleranciaDistancia)
         << pireps[0].linea();
+
+    // The next start added to the same track after what the killed one left, in time order.
+    EXPECT_EQ(carpetaRegistro(), carpeta);
+    const std::string trazaDespues = contenido(carpeta + kArchivoTraza);
+    EXPECT_EQ(trazaDespues.substr(0, trazaAntes.size()), trazaAntes);
+    const std::vector<PuntoTraza> traza = leerTraza(carpeta + kArchivoTraza);
+    EXPECT_GT(traza.size(), puntosAntes + 30);
+    for (std::size_t i = 1; i < traza.size(); ++i) EXPECT_GE(traza[i].horaUtc, traza[i - 1].horaUtc) << i;
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "core/instalacion.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/registro_toma.h"
+#include "flight/aterrizaje.h"
 #include "flight/toma.h"
 #include "loops/bucles.h"
 #include "loops/en_vuelo.h"
 #include "loops/timer002.h"
 #include "sim/xpdata.h"
+#include "xplane/verdad_toma.h"
 
 namespace {
 
@@ -17,6 +22,11 @@ using Reloj = std::chrono::steady_clock;
 
 class Toma_ : public EnVuelo {
 protected:
+    // The watcher may still be reading the roll-out: it ends, and writes toma.csv, in the test's own folder.
+    void TearDown() override {
+        bucles_.reset();
+        EnVuelo::TearDown();
+    }
     // Coming down from cruise towards LEVC: the flags the flight has latched so far.
     void enDescenso(bool aproximacion = true) {
         Cerrojo cerrojo(cerrojoEstado);
@@ -48,6 +58,27 @@ protected:
         int n = 0;
         for (const CambioWidget& c : cambios()) n += c.tipo == CambioWidget::Tipo::Pagina && c.control == Control::Toma;
         return n;
+    }
+    // The card's last hand-over: the landing it drew and where it asked toma.png to go (nothing before it came).
+    struct TarjetaFinal {
+        std::shared_ptr<const Aterrizaje> aterrizaje;
+        std::string rutaPng;
+    };
+    std::optional<TarjetaFinal> tarjetaFinal() {
+        std::optional<TarjetaFinal> final;
+        std::shared_ptr<const Aterrizaje> ultimo;
+        for (const CambioWidget& c : cambios()) {
+            if (c.tipo == CambioWidget::Tipo::Grafico) ultimo = c.aterrizaje;
+            if (c.tipo == CambioWidget::Tipo::Guardar) final = TarjetaFinal{ultimo, c.texto};
+        }
+        return final;
+    }
+    // Flies the profile from `desde` with the simulator answering once per frame at 30 fps, until the final card.
+    TarjetaFinal volarHastaLaTarjeta(const Perfil& perfil, double escala, double desde) {
+        xplane().fijarFps(30);
+        volar(perfil, escala, desde);
+        EXPECT_TRUE(esperarHasta([this] { return tarjetaFinal().has_value(); }, 60s));
+        return tarjetaFinal().value_or(TarjetaFinal{});
     }
     // The time it takes to stop every loop and join its thread.
     std::chrono::milliseconds parar() {
@@ -97,6 +128,114 @@ TEST_F(Toma_, ThePageTomaIsShownOnceAndTheWatcherEnds) {
     const int antes = pasadas();
     ASSERT_TRUE(esperarHasta([&] { return pasadas() >= antes + 3; }, 10s));
     EXPECT_EQ(paginasToma(), 1);
+}
+
+// The landing card at the simulator's frame rate, against the exact truth of the profile flown.
+class TarjetaA30Fps : public Toma_, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TarjetaA30Fps, TheCardsFiguresMeetTheTruthOfTheProfile) {
+    const bool rebote = GetParam();
+    // X-Plane 12, whose wind comes in m/s: the card's crosswind and headwind are still in knots.
+    xplane().fijarVersion(12);
+    const Perfil perfil = rebote ? perfilRebote(-400.0, {160.0, 15.0}) : perfilAterrizaje(-350.0, {300.0, 20.0});
+    const VerdadToma verdad = *verdadToma(perfil);
+    enDescenso();
+    // The plain landing from 52 ft, so that the watcher is seen reading before 50 ft; the bounce closer in. Frames
+    // start with the profile: the contact comes 2 ms after one, the worst phase, so that the first reading on the
+    // ground is a whole frame late.
+    const double desfaseS = 1.0 / 30.0 - 0.002;
+    const TarjetaFinal tarjeta = volarHastaLaTarjeta(perfil, 1.0, verdad.segundo - (rebote ? 3.0 : 9.0) + desfaseS);
+    ASSERT_TRUE(tarjeta.aterrizaje && tarjeta.aterrizaje->hayContacto);
+    const Aterrizaje& a = *tarjeta.aterrizaje;
+    EXPECT_NEAR(*a.cargaMaximaG, verdad.cargaMaximaG, 0.02);
+    EXPECT_NEAR(*a.cabeceo, verdad.cabeceo, 0.2);
+    EXPECT_NEAR(*a.alabeo, verdad.alabeo, 0.2);
+    EXPECT_NEAR(*a.iasNudos, verdad.iasNudos, 1.0);
+    EXPECT_NEAR(*a.gsNudos, verdad.gsNudos, 1.0);
+    EXPECT_NEAR(*a.vientoCaraNudos, verdad.vientoCaraNudos, 1.0);
+    EXPECT_NEAR(*a.vientoCruzadoNudos, verdad.vientoCruzadoNudos, 1.0);
+    EXPECT_EQ(a.rebotes, verdad.rebotes);
+    EXPECT_EQ(a.vsContactosFpm, verdad.vsContactosFpm);
+    ASSERT_TRUE(a.carreraMetros && a.carreraTerminada);
+    EXPECT_NEAR(*a.carreraMetros, verdad.carreraMetros, 0.05 * verdad.carreraMetros);
+    EXPECT_EQ(a.aproximacion[0].vista, !rebote) << "the watcher reads from above 50 ft";
+    EXPECT_TRUE(a.aproximacion[5].vista);
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaRebotes), rebote ? "1 rebote: volvió a tocar a −49 fpm" : "Sin rebotes");
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaVientoCruzado),
+              rebote ? "Viento cruzado: 9 kt de la derecha" : "Viento cruzado: 1 kt de la derecha");
+
+    // The rate, what the airline gets and the page are as they were.
+    EXPECT_NEAR(rtoma(), verdad.vsFpm, 10);
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "Toma: " + std::to_string(rtoma()));
+    EXPECT_EQ(paginasToma(), 1);
+    const auto toma = aerolinea().peticiones("Toma.php");
+    ASSERT_EQ(toma.size(), 1u);
+    EXPECT_EQ(toma[0].valor("VVT"), rebote ? "15" : "20");
+
+    // The record: every reading in toma.csv, about one per simulator frame; toma.png asked into the same folder.
+    ASSERT_EQ(tarjeta.rutaPng.substr(0, 7), "vuelos/");
+    const std::string carpeta = tarjeta.rutaPng.substr(0, tarjeta.rutaPng.rfind('/') + 1);
+    EXPECT_EQ(tarjeta.rutaPng, carpeta + kArchivoTomaPng);
+    const auto lineas = dividir(contenido(carpeta + kArchivoTomaCsv), '\n');
+    ASSERT_GT(lineas.size(), 300u);
+    const double primera = std::stod(lineas[1]), ultima = std::stod(lineas[lineas.size() - 2]);
+    const double porSegundo = static_cast<double>(lineas.size() - 3) / (ultima - primera);
+    EXPECT_GT(porSegundo, 20.0);
+    EXPECT_LT(porSegundo, 31.0);
+    EXPECT_GE(ultima, kLecturaMinimaTrasContactoS);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConYSinRebote, TarjetaA30Fps, ::testing::Values(false, true));
+
+TEST_F(Toma_, ASimulatorWithoutTheLandingDatarefsStillGivesTheRateAndACardOfDashes) {
+    for (const char* dataref : {"sim/flightmodel/position/theta", "sim/flightmodel/position/phi",
+                                "sim/flightmodel/forces/g_nrml", "sim/flightmodel/failures/onground_any",
+                                "sim/cockpit2/controls/gear_handle_down", "sim/version/xplane_internal_version"})
+        xplane().vaciar(dataref);
+    const Perfil perfil = perfilAterrizaje(-250);
+    enDescenso();
+    const TarjetaFinal tarjeta = volarHastaLaTarjeta(perfil, 2.0, segundoToma(perfil) - 7.0);
+    EXPECT_NEAR(rtoma(), -250, 10);
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "Toma: " + std::to_string(rtoma()));
+    EXPECT_EQ(aerolinea().peticiones("Toma.php").size(), 1u);
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaCarga), "Carga: —");
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaCabeceo), "Cabeceo: —");
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaAlabeo), "Alabeo: —");
+    // What it still gives, it still shows: the contact is then the height's, as the capture takes it.
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaRebotes), "Sin rebotes");
+    EXPECT_EQ(ultimoTexto(Control::lbl_TomaVientoCara), "Viento de cara: 7 kt");
+    ASSERT_TRUE(tarjeta.aterrizaje);
+    EXPECT_TRUE(tarjeta.aterrizaje->carreraMetros);
+}
+
+TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingTomaPhpWithin100Ms) {
+    Instalacion ajustes = instalacion();
+    ajustes.esperaAerolinea = 10s;
+    fijarInstalacion(ajustes);
+    aerolinea().fijarFallo("Toma.php", Fallo::retraso(8s));
+    xplane().fijarFps(30);
+    const Perfil perfil = perfilAterrizaje(-350);
+    enDescenso();
+    volar(perfil, 2.0, segundoToma(perfil) - 4.0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 10s));
+    // The card fills in while the report hangs; the rate shows once the report has gone.
+    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_TomaCarga).empty(); }, 5s));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "");
+    EXPECT_LT(parar(), 100ms);
+    EXPECT_FALSE(tarjetaFinal());
+}
+
+TEST(DecisionToma, ShortFinalIsBelow50FtOrComingDownBelowItByTheNextPassOrDescendingBelow100Ft) {
+    struct Caso {
+        std::int64_t agl, vs;
+        bool corta;
+    };
+    // 1.5 s at the vertical speed: -3300 fpm is 82.5 ft.
+    const Caso casos[] = {{49, 0, true},       {50, 0, false},     {50, 1500, false}, {49, 1500, true},
+                          {99, -1, true},      {100, -1, false},   {99, 0, false},    {130, -3300, true},
+                          {130, -3000, false}, {300, -800, false}, {0, 0, true}};
+    for (const Caso& caso : casos)
+        EXPECT_EQ(enFinalCorta(caso.agl, caso.vs), caso.corta) << caso.agl << " ft " << caso.vs << " fpm";
 }
 
 TEST(DecisionToma, ANonDescendingContactCountsAsMinusTen) {

@@ -174,6 +174,49 @@ TEST_F(ClienteContraSimulador, ReadsThePositionInEitherLayout) {
     EXPECT_EQ(antiguo.longitud, static_cast<double>(static_cast<float>(-3.5626987654321)));
 }
 
+TEST_F(ClienteContraSimulador, TheVersionRidesInTheFirstAnsweredGetdOfEachSocketAndIsNotAskedAgain) {
+    sim.fijar(kPsi, {87.5f});
+    ClienteXPC cliente = abrir();
+    EXPECT_FALSE(cliente.versionInterna());
+    cliente.leerPosicion();
+    sim.fijarSilencio(true);
+    EXPECT_THROW(cliente.leerDatarefs({kPsi}), std::runtime_error);
+    sim.fijarSilencio(false);
+    EXPECT_FALSE(cliente.versionInterna());
+
+    // The rows are those asked for; the version's row is taken off.
+    EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
+    EXPECT_EQ(cliente.versionInterna(), kVersionInternaXP11);
+    EXPECT_EQ(sim.peticionesGETD(), 2u);
+    // Once per connection: a simulator that changes under the same socket is not asked again.
+    sim.fijarVersion(12);
+    EXPECT_EQ(cliente.leerDatarefsYPosicion({kPsi}).filas, FilasDataref{{87.5f}});
+    EXPECT_EQ(cliente.versionInterna(), kVersionInternaXP11);
+
+    ClienteXPC otro = abrir();
+    otro.leerDatarefs({kPsi, kLuces});
+    EXPECT_EQ(otro.versionInterna(), kVersionInternaXP12);
+    // A simulator that does not know it: X-Plane 11's units, and no asking again.
+    sim.vaciar(kDatarefVersionInterna);
+    ClienteXPC sinVersion = abrir();
+    EXPECT_EQ(sinVersion.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
+    EXPECT_FALSE(sinVersion.versionInterna());
+}
+
+TEST_F(ClienteContraSimulador, ASimulatorThatStoppedAnsweringIsAskedItsVersionAgainWhenItAnswers) {
+    sim.fijar(kPsi, {87.5f});
+    ClienteXPC cliente = abrir();
+    cliente.leerDatarefs({kPsi});
+    EXPECT_EQ(cliente.versionInterna(), kVersionInternaXP11);
+    // Quit and started again as X-Plane 12 on the same port, under the same socket.
+    sim.fijarSilencio(true);
+    EXPECT_THROW(cliente.leerDatarefs({kPsi}), std::runtime_error);
+    sim.fijarVersion(12);
+    sim.fijarSilencio(false);
+    EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
+    EXPECT_EQ(cliente.versionInterna(), kVersionInternaXP12);
+}
+
 TEST_F(ClienteContraSimulador, CombinedReadSendsBothRequestsAndTakesBothReplies) {
     sim.fijar(kPsi, {12.0f});
     sim.fijarPosicion({39.5, -0.5, 73.0, 0.0f, 0.0f, 124.0f, 1.0f, 1});

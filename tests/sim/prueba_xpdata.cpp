@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comun/entorno.h"
@@ -16,6 +17,7 @@
 #include "core/numeros.h"
 #include "core/variables.h"
 #include "sim/xpdata.h"
+#include "xplane/perfil.h"
 #include "xplane/xplane_simulado.h"
 
 namespace {
@@ -359,7 +361,7 @@ TEST_F(Muestreo, AConnectionThatCannotBeOpenedIsPassedToTheCaller) {
     }
     EXPECT_THROW(XPconexion(), std::runtime_error);
     EXPECT_THROW(DatosXP(), std::runtime_error);
-    EXPECT_THROW(LeerAlturaVS(), std::runtime_error);
+    EXPECT_THROW(LeerToma(), std::runtime_error);
     Cerrojo cerrojo(cerrojoEstado);
     EXPECT_TRUE(variables.Simulador);
 }
@@ -406,38 +408,109 @@ TEST_F(Muestreo, GarbageChangesNothingAndCrashesNothing) {
     }
 }
 
-TEST_F(Muestreo, HeightAndVerticalSpeedConvertLikeTheSampleAndStoreNothing) {
+TEST_F(Muestreo, TheWatchersReadingConvertsLikeTheSampleInOneGetdAndStoresNothing) {
     valoresAntiguos();
-    const std::pair<float, std::int64_t> alturas[] = {{0.0f, 0}, {0.1f, 0}, {0.3f, 1}, {15.24f, 50}};
+    const std::pair<float, double> alturas[] = {{0.0f, 0.0}, {0.1f, 0.1f * 3.28084}, {15.24f, 15.24f * 3.28084}};
     for (const auto& [metros, pies] : alturas) {
         sim.fijar(kAltura, {metros});
         sim.fijar(kVS, {-350.5f});
-        const AlturaVS lectura = LeerAlturaVS();
-        EXPECT_EQ(lectura.AGL, pies) << metros;
-        EXPECT_EQ(lectura.VS, -350) << metros;
+        const LecturaToma lectura = LeerToma();
+        EXPECT_DOUBLE_EQ(lectura.alturaPies, pies) << metros;
+        EXPECT_EQ(lectura.vsFpm, -350.5) << metros;
+        // What the capture decides on: the sample's own rounding.
+        EXPECT_EQ(redondearEntero(lectura.alturaPies), piesDesdeMetros(metros)) << metros;
     }
-    EXPECT_EQ(sim.peticionesGETD(), 4u);
+    EXPECT_EQ(sim.peticionesGETD(), 3u);
     EXPECT_EQ(sim.peticionesGETP(), 0u);
-    Cerrojo cerrojo(cerrojoEstado);
-    EXPECT_EQ(variables.AGL, 3);
-    EXPECT_EQ(variables.VS, 3);
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_EQ(variables.AGL, 3);
+        EXPECT_EQ(variables.VS, 3);
+    }
+
+    // The landing datarefs, in pilot's units; the ground speed in knots.
+    PuntoPerfil p = perfilAterrizaje(-350.0).front();
+    p.cabeceo = 4.5;
+    p.alabeo = -1.25;
+    p.cargaG = 1.4;
+    p.alturaPies = 0.0;
+    p.trenAbajo = true;
+    sim.fijarEstado(p);
+    const LecturaToma l = LeerToma();
+    EXPECT_NEAR(*l.gsNudos, p.gsNudos, 1e-4);
+    EXPECT_NEAR(*l.iasNudos, p.iasNudos, 1e-4);
+    EXPECT_NEAR(*l.rumbo, p.rumbo, 1e-4);
+    EXPECT_EQ(*l.cabeceo, 4.5);
+    EXPECT_EQ(*l.alabeo, -1.25);
+    EXPECT_NEAR(*l.cargaG, 1.4, 1e-6);
+    EXPECT_EQ(l.enTierra, true);
+    EXPECT_EQ(l.trenAbajo, true);
+    EXPECT_NEAR(*l.vientoDireccion, p.vientoDireccion, 1e-4);
+    EXPECT_NEAR(*l.vientoNudos, p.vientoNudos, 1e-4);
 }
 
-TEST_F(Muestreo, HeightAndVerticalSpeedFailWithoutUsableValues) {
+TEST_F(Muestreo, TheWatchersReadingFailsWithoutHeightOrVerticalSpeedAndLeavesOutWhatElseIsMissing) {
     sim.vaciar(kAltura);
-    EXPECT_ANY_THROW(LeerAlturaVS());
+    EXPECT_ANY_THROW(LeerToma());
     sim.vaciar(kAltura, false);
     sim.vaciar(kVS);
-    EXPECT_ANY_THROW(LeerAlturaVS());
+    EXPECT_ANY_THROW(LeerToma());
     sim.vaciar(kVS, false);
     sim.fijar(kVS, {kNaN});
-    EXPECT_ANY_THROW(LeerAlturaVS());
+    EXPECT_ANY_THROW(LeerToma());
     sim.fijar(kVS, {-180.0f});
     sim.fijar(kAltura, {kInf});
-    EXPECT_ANY_THROW(LeerAlturaVS());
+    EXPECT_ANY_THROW(LeerToma());
     sim.fijar(kAltura, {0.0f});
+
+    // A simulator without the landing datarefs, or with a value it cannot give: the reading goes on without them.
+    for (const char* nuevo :
+         {"sim/flightmodel/position/theta", "sim/flightmodel/position/phi", "sim/flightmodel/forces/g_nrml",
+          "sim/flightmodel/failures/onground_any", "sim/cockpit2/controls/gear_handle_down"})
+        sim.vaciar(nuevo);
+    sim.fijar(kGS, {kNaN});
+    const LecturaToma l = LeerToma();
+    EXPECT_FALSE(l.cabeceo || l.alabeo || l.cargaG || l.enTierra || l.trenAbajo || l.gsNudos);
+    EXPECT_TRUE(l.iasNudos && l.rumbo && l.vientoDireccion && l.vientoNudos);
+    EXPECT_EQ(sim.peticionesGETD(), 5u);
+
     sim.fijarSilencio(true);
-    EXPECT_THROW(LeerAlturaVS(), std::runtime_error);
+    EXPECT_THROW(LeerToma(), std::runtime_error);
+}
+
+// ---- X-Plane 12 serves sim/weather/wind_speed_kt in m/s ----
+
+TEST(VientoXPlane12, TheSameWindGivesTheSameKnotsOnElevenInKnotsAndOnTwelveInMetresPerSecond) {
+    XPlaneSimulado sim;
+    Instalacion ajustes = instalacionPorDefecto();
+    ajustes.xplaneHost = "127.0.0.1";
+    ajustes.xplanePuerto = sim.puerto();
+    ajustes.esperaXplane = 100ms;
+    fijarInstalacion(ajustes);
+    for (const double nudos : {0.0, 3.0, 8.0, 15.0, 27.0, 44.0, 63.0}) {
+        std::int64_t vientoV[2] = {-1, -1};
+        double lecturaNudos[2] = {-1.0, -1.0};
+        for (const int version : {11, 12}) {
+            sim.fijarVersion(version);
+            sim.fijarEstado(perfilAterrizaje(-200.0, {100.0, nudos}).front());
+            const auto getd = sim.peticionesGETD();
+            // A thread of its own is a connection of its own: the version is read afresh with its first GETD.
+            std::thread([&] {
+                reiniciarVariables();
+                EXPECT_TRUE(DatosXP());
+                lecturaNudos[version - 11] = *LeerToma().vientoNudos;
+            }).join();
+            EXPECT_EQ(sim.peticionesGETD() - getd, 2u) << "the version rides in the sample's own GETD";
+            Cerrojo cerrojo(cerrojoEstado);
+            vientoV[version - 11] = variables.VientoV;
+            EXPECT_EQ(variables.Viento, "100/" + std::to_string(variables.VientoV));
+        }
+        EXPECT_EQ(vientoV[0], static_cast<std::int64_t>(nudos)) << nudos << " kt";
+        EXPECT_EQ(vientoV[1], vientoV[0]) << nudos << " kt";
+        EXPECT_NEAR(lecturaNudos[1], lecturaNudos[0], 1e-4) << nudos << " kt";
+    }
+    reiniciarVariables();
+    fijarInstalacion(instalacionPorDefecto());
 }
 
 }  // namespace

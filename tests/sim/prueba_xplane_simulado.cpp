@@ -105,17 +105,17 @@ TEST_F(SimuladoConInstalacion, TheDemoTouchdownHoldsItsVerticalSpeedThroughTheLa
     sim.reproducir(perfil);
     for (double antes = 10.0; antes > 0.0; antes -= 0.25) {
         sim.congelarEn(toma->segundo - antes);
-        const AlturaVS lectura = LeerAlturaVS();
-        EXPECT_EQ(lectura.VS, -180) << antes << " s before contact";
-        EXPECT_GT(lectura.AGL, 0) << antes << " s before contact";
+        const LecturaToma lectura = LeerToma();
+        EXPECT_EQ(lectura.vsFpm, -180.0) << antes << " s before contact";
+        EXPECT_GT(lectura.alturaPies, 0.0) << antes << " s before contact";
     }
     // Below 50 ft for a while before contact, exactly on the ground at contact, at rest half a second on.
     sim.congelarEn(toma->segundo - 5.0);
-    EXPECT_LT(LeerAlturaVS().AGL, 50);
+    EXPECT_LT(LeerToma().alturaPies, 50.0);
     sim.congelarEn(toma->segundo);
     EXPECT_EQ(sim.valor("sim/flightmodel/position/y_agl"), std::vector<float>{0.0f});
     sim.congelarEn(toma->segundo + 0.5);
-    EXPECT_EQ(LeerAlturaVS().VS, 0);
+    EXPECT_EQ(LeerToma().vsFpm, 0.0);
 }
 
 TEST_F(SimuladoConInstalacion, ALandingProfileTouchesDownAtTheVerticalSpeedAskedFor) {
@@ -126,7 +126,7 @@ TEST_F(SimuladoConInstalacion, ALandingProfileTouchesDownAtTheVerticalSpeedAsked
     sim.reproducir(perfil);
     for (double antes = 10.0; antes > 0.0; antes -= 0.5) {
         sim.congelarEn(toma->segundo - antes);
-        EXPECT_EQ(LeerAlturaVS().VS, -350) << antes << " s before contact";
+        EXPECT_EQ(LeerToma().vsFpm, -350.0) << antes << " s before contact";
     }
     sim.congelarEn(0.0);
     DatosXP();

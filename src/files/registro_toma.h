@@ -1,0 +1,20 @@
+#pragma once
+// toma.csv: every reading of the touchdown watcher, kept with the flight's record beside the card's picture.
+
+#include <string>
+#include <vector>
+
+#include "flight/aterrizaje.h"
+
+inline constexpr const char* kArchivoTomaCsv = "toma.csv";
+inline constexpr const char* kArchivoTomaPng = "toma.png";
+
+// The text of toma.csv: a header, then one line per reading: seconds from the first contact (segundoContacto on the
+// readings' clock), height (ft), VS (fpm), IAS and GS (kt), heading, pitch and bank (deg), load (g), on the ground and
+// gear handle (1 or 0), wind direction (deg) and speed (kt); a value the simulator did not give is an empty field.
+// Never fails.
+std::string csvToma(const std::vector<LecturaToma>& lecturas, double segundoContacto);
+
+// Writes the loaded booking's toma.csv (replaced whole). A folder or file that cannot be written is logged
+// (trazavuelo.registrotoma) and otherwise ignored.
+void guardarTomaCsv(const std::vector<LecturaToma>& lecturas, double segundoContacto);

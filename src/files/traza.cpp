@@ -1,0 +1,116 @@
+#include "files/traza.h"
+
+#include <cmath>
+#include <exception>
+
+#include <QDateTime>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QString>
+
+#include "core/numeros.h"
+#include "files/archivos.h"
+#include "files/vuelos.h"
+
+namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcTraza, "trazavuelo.traza", QtCriticalMsg)
+
+constexpr int kDecimalesPosicion = 8;
+constexpr double kLatitudMaximaGrados = 90.0;
+constexpr double kLongitudMaximaGrados = 180.0;
+enum Columna { kHora, kLatitud, kLongitud, kMsl, kColumnas = 11 };
+
+std::string grados(double valor) { return QString::number(valor, 'f', kDecimalesPosicion).toStdString(); }
+
+// RFC 4180: a field with a comma, a quote or a line end goes between quotes, its quotes doubled.
+std::string campoCsv(const std::string& texto) {
+    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
+    std::string citado = "\"";
+    for (const char c : texto) {
+        if (c == '"') citado += '"';
+        citado += c;
+    }
+    return citado + "\"";
+}
+
+// The fields of one line: a quoted phase may hold commas.
+std::vector<std::string> camposCsv(const std::string& linea) {
+    std::vector<std::string> campos(1);
+    bool citado = false;
+    for (std::size_t i = 0; i < linea.size(); ++i) {
+        const char c = linea[i];
+        if (citado) {
+            if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
+                campos.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                citado = false;
+            } else {
+                campos.back() += c;
+            }
+        } else if (c == '"') {
+            citado = true;
+        } else if (c == ',') {
+            campos.emplace_back();
+        } else if (c != '\r') {
+            campos.back() += c;
+        }
+    }
+    return campos;
+}
+
+// Whether the file ends in the middle of a line (a crash while it was written).
+bool terminaSinFinDeLinea(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() == 0) return false;
+    char ultimo = '\n';
+    return archivo.seek(archivo.size() - 1) && archivo.getChar(&ultimo) && ultimo != '\n';
+}
+
+}  // namespace
+
+std::string lineaTraza(std::chrono::system_clock::time_point momento, const Variables& m, const std::string& fase) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(momento.time_since_epoch()).count();
+    const std::string hora = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+    return hora + "," + grados(m.Latitud) + "," + grados(m.Longitud) + "," + textoEntero(m.MSL) + "," +
+           textoEntero(m.AGL) + "," + textoEntero(m.GS) + "," + textoEntero(m.IAS) + "," + textoEntero(m.VS) + "," +
+           textoEntero(m.Rumbo) + "," + campoCsv(fase) + "," + textoEntero(m.FOB) + "\n";
+}
+
+void anotarTraza(const Variables& muestra, const std::string& fase) {
+    try {
+        const std::string ruta = archivoVuelo(kArchivoTraza);
+        std::string texto = lineaTraza(std::chrono::system_clock::now(), muestra, fase);
+        if (!ExisteArchivo(ruta))
+            texto = std::string(kCabeceraTraza) + "\n" + texto;
+        else if (terminaSinFinDeLinea(QString::fromStdString(ruta)))
+            texto = "\n" + texto;
+        anadirTxt(ruta, texto);
+    } catch (const std::exception& error) {
+        // The track is the pilot's keepsake: losing a line must never stop the tracking.
+        qCWarning(lcTraza).noquote() << "traza.csv:" << error.what();
+    }
+}
+
+std::vector<PuntoTraza> leerTraza(const std::string& ruta) {
+    std::vector<PuntoTraza> puntos;
+    for (const std::string& linea : dividir(LeerTxt(ruta), '\n')) {
+        const std::vector<std::string> campos = camposCsv(linea);
+        if (campos.size() != kColumnas) continue;
+        try {
+            const QDateTime hora = QDateTime::fromString(QString::fromStdString(campos[kHora]), Qt::ISODateWithMs);
+            if (!hora.isValid() || hora.timeSpec() != Qt::UTC) continue;
+            PuntoTraza punto;
+            punto.horaUtc = campos[kHora];
+            punto.latitud = leerRealEntre(campos[kLatitud], -kLatitudMaximaGrados, kLatitudMaximaGrados);
+            punto.longitud = leerRealEntre(campos[kLongitud], -kLongitudMaximaGrados, kLongitudMaximaGrados);
+            punto.mslPies = leerReal(campos[kMsl]);
+            puntos.push_back(punto);
+        } catch (const std::exception&) {
+            // Not a line of the track (the header, or the rest of a line a crash cut short).
+        }
+    }
+    return puntos;
+}

@@ -1,0 +1,55 @@
+#include "files/vuelos.h"
+
+#include <cstddef>
+#include <stdexcept>
+
+#include <QDateTime>
+#include <QDir>
+#include <QStringList>
+
+#include "core/variables.h"
+
+namespace {
+
+constexpr std::size_t kMaximoBytesParte = 32;
+// "YYYY-MM-DD_" in front of every folder's name.
+constexpr const char* kPatronFecha = "??????????_";
+
+std::string parte(const std::string& texto) {
+    std::string limpia;
+    for (const char c : texto.substr(0, kMaximoBytesParte)) {
+        const bool admitido =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        limpia += admitido ? c : '_';
+    }
+    return limpia.empty() ? "_" : limpia;
+}
+
+IdentidadVuelo vueloCargado() {
+    Cerrojo cerrojo(cerrojoEstado);
+    return {variables.nVuelo, variables.origen, variables.destino, variables.reservasID};
+}
+
+}  // namespace
+
+std::string nombreCarpetaVuelo(const std::string& fechaUtc, const IdentidadVuelo& vuelo) {
+    return parte(fechaUtc) + "_" + parte(vuelo.nVuelo) + "_" + parte(vuelo.origen) + "-" + parte(vuelo.destino) + "_" +
+           parte(vuelo.reservasID);
+}
+
+std::string carpetaVuelo() {
+    const IdentidadVuelo vuelo = vueloCargado();
+    const std::string hoy = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+    const std::string nombreHoy = nombreCarpetaVuelo(hoy, vuelo);
+    // Everything after the date: its characters are letters, digits, "-" and "_", never a wildcard.
+    const QString resto = QString::fromStdString(nombreHoy.substr(nombreHoy.find('_')));
+    QDir vuelos(kCarpetaVuelos);
+    QStringList existentes = vuelos.entryList({QString::fromLatin1(kPatronFecha) + resto.mid(1)},
+                                              QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QString nombre = existentes.isEmpty() ? QString::fromStdString(nombreHoy) : existentes.last();
+    const QString ruta = QString::fromLatin1(kCarpetaVuelos) + "/" + nombre;
+    if (!QDir().mkpath(ruta)) throw std::runtime_error(ruta.toStdString() + ": no se puede crear la carpeta");
+    return ruta.toStdString();
+}
+
+std::string archivoVuelo(const std::string& nombre) { return carpetaVuelo() + "/" + nombre; }

@@ -1,0 +1,92 @@
+#pragma once
+// The landing card's figures, worked out from the touchdown watcher's readings: the load, attitude, speeds and
+// wind at the contact, the bounces, the roll-out, the approach at fixed heights and the picture's points.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// One reading of the watcher, in pilot's units. Height and vertical speed are always there (a reading without them
+// is no reading); every other value is missing when the simulator answered its dataref with an empty row or a
+// value that is not finite.
+struct LecturaToma {
+    double segundo = 0.0;     // s on the watcher's steady clock
+    double alturaPies = 0.0;  // above ground, ft, not rounded
+    double vsFpm = 0.0;       // ft/min
+    std::optional<double> iasNudos;
+    std::optional<double> gsNudos;
+    std::optional<double> rumbo;            // true heading, deg
+    std::optional<double> cabeceo;          // pitch, deg, nose up positive
+    std::optional<double> alabeo;           // bank, deg, right wing down positive
+    std::optional<double> cargaG;           // normal load, g (1 in level flight)
+    std::optional<bool> enTierra;           // X-Plane's onground_any
+    std::optional<bool> trenAbajo;          // the gear handle
+    std::optional<double> vientoDireccion;  // where the wind comes from, deg true
+    std::optional<double> vientoNudos;      // kt, whatever unit the simulator served it in
+};
+
+// The card's windows and thresholds.
+inline constexpr double kCargaTrasContactoS = 1.0;           // the load peak is looked for this long after the contact
+inline constexpr double kRebotesTrasContactoS = 10.0;        // a bounce counts when it leaves the ground before this
+inline constexpr double kAlturaReboteTomaPies = 1.0;         // and climbs above this
+inline constexpr double kFinCarreraTomaNudos = 30.0;         // the roll-out ends below this ground speed
+inline constexpr double kLecturaMinimaTrasContactoS = 10.0;  // the watcher reads at least this long after contact
+inline constexpr double kLecturaMaximaTrasContactoS = 90.0;  // and never longer than this
+inline constexpr std::array<int, 6> kAlturasAproximacionPies = {50, 40, 30, 20, 10, 0};
+
+// The approach at one height: the first reading at or below it on the way down (for 0 ft, the contact's). Not
+// vista when no reading before it was above that height (the watcher started lower), so that nothing is made up.
+struct FilaAproximacion {
+    int alturaPies = 0;
+    bool vista = false;
+    std::optional<double> iasNudos, vsFpm, cabeceo, alabeo;
+};
+
+// A point of the card's picture: time from the first contact (s), height (ft) and vertical speed (fpm).
+struct PuntoGrafico {
+    double segundo, alturaPies, vsFpm;
+};
+
+struct Aterrizaje {
+    bool hayContacto = false;
+    std::size_t contacto = 0;      // index of the first reading on the ground after one in the air
+    double segundoContacto = 0.0;  // its time on the watcher's clock
+    // At the contact (missing when the simulator does not give them).
+    std::optional<double> cargaMaximaG;  // the largest load in the kCargaTrasContactoS after the contact
+    std::optional<double> cabeceo, alabeo, iasNudos, gsNudos;
+    std::optional<double> vientoCaraNudos;     // headwind against the heading; negative a tailwind
+    std::optional<double> vientoCruzadoNudos;  // crosswind; positive from the right
+    // Each return to the air above kAlturaReboteTomaPies that began within kRebotesTrasContactoS of the contact, and
+    // the vertical speed (fpm) of the last reading in the air before each later contact (a bounce still in the air
+    // when the readings end has none).
+    int rebotes = 0;
+    std::vector<double> vsContactosFpm;
+    // When each later contact came, in s after the first (every return to the ground, bounce or not).
+    std::vector<double> segundosRecontacto;
+    // From the contact until the ground speed falls below kFinCarreraTomaNudos: the ground speed (m/s) integrated over
+    // the readings' own times, in metres; terminada once it fell below (the crossing interpolated). Missing without
+    // ground speeds.
+    std::optional<double> carreraMetros;
+    bool carreraTerminada = false;
+    std::array<FilaAproximacion, kAlturasAproximacionPies.size()> aproximacion{};
+    // From the first reading to a few seconds past the last contact within the bounces' window.
+    std::vector<PuntoGrafico> grafico;
+};
+
+// The card of these readings, in time order. No contact (hayContacto false, the rest empty) until a reading on the
+// ground follows one in the air. On the ground is onground_any; when the simulator does not give it, a height that
+// rounds below 2 ft, as the touchdown capture decides. Never fails.
+Aterrizaje analizarAterrizaje(const std::vector<LecturaToma>& lecturas);
+
+// True once the watcher has read enough: kLecturaMinimaTrasContactoS after the contact and below kFinCarreraTomaNudos
+// of ground speed (or without a ground speed to wait for), or kLecturaMaximaTrasContactoS after it in any case. False
+// before any contact.
+bool lecturasCompletas(const std::vector<LecturaToma>& lecturas);
+
+// A wind against a heading: headwind (kt, negative a tailwind) and crosswind (kt, positive from the right), with
+// a = direction - heading: V cos a and V sin a.
+struct ComponentesVientoToma {
+    double cara, cruzado;
+};
+ComponentesVientoToma descomponerViento(double direccion, double nudos, double rumbo);

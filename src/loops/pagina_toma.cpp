@@ -1,0 +1,126 @@
+#include "loops/pagina_toma.h"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+namespace {
+
+constexpr const char* kSinDato = "—";
+constexpr const char* kMenos = "−";  // U+2212, the minus sign of the card's figures
+constexpr const char* kGrado = "°";
+constexpr double kPiesPorMetro = 3.28084;
+
+// A number with n decimals, correctly rounded and never written with the locale's comma; a true minus sign, and
+// none on a value that rounds to zero.
+std::string fijo(double valor, int decimales) {
+    std::string texto = QString::number(std::fabs(valor), 'f', decimales).toStdString();
+    const bool cero = texto.find_first_not_of("0.") == std::string::npos;
+    return (valor < 0 && !cero ? kMenos : "") + texto;
+}
+
+std::string fijo(const std::optional<double>& valor, int decimales) {
+    return valor ? fijo(*valor, decimales) : kSinDato;
+}
+
+// True when the value, as shown with n decimals, is not zero.
+bool noCero(double valor, int decimales) {
+    return fijo(std::fabs(valor), decimales).find_first_not_of("0.") != std::string::npos;
+}
+
+std::string alabeo(const std::optional<double>& grados) {
+    if (!grados) return std::string("Alabeo: ") + kSinDato;
+    std::string texto = "Alabeo: " + fijo(std::fabs(*grados), 1) + kGrado;
+    if (noCero(*grados, 1)) texto += *grados < 0 ? " a la izquierda" : " a la derecha";
+    return texto;
+}
+
+std::string velocidades(const Aterrizaje& a) {
+    const auto nudos = [](const std::optional<double>& v) { return v ? fijo(*v, 0) + " kt" : kSinDato; };
+    return "IAS: " + nudos(a.iasNudos) + " · GS: " + nudos(a.gsNudos);
+}
+
+std::string vientoCara(const std::optional<double>& nudos) {
+    if (!nudos) return std::string("Viento de cara: ") + kSinDato;
+    return std::string(*nudos < 0 && noCero(*nudos, 0) ? "Viento de cola: " : "Viento de cara: ") +
+           fijo(std::fabs(*nudos), 0) + " kt";
+}
+
+std::string vientoCruzado(const std::optional<double>& nudos) {
+    if (!nudos) return std::string("Viento cruzado: ") + kSinDato;
+    std::string texto = "Viento cruzado: " + fijo(std::fabs(*nudos), 0) + " kt";
+    if (noCero(*nudos, 0)) texto += *nudos < 0 ? " de la izquierda" : " de la derecha";
+    return texto;
+}
+
+std::string rebotes(const Aterrizaje& a) {
+    if (a.rebotes == 0) return "Sin rebotes";
+    std::string texto = std::to_string(a.rebotes) + (a.rebotes == 1 ? " rebote" : " rebotes");
+    const std::size_t n = a.vsContactosFpm.size();
+    if (n == 0) return texto;
+    texto += ": volvió a tocar a ";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) texto += i + 1 == n ? " y " : ", ";
+        texto += fijo(a.vsContactosFpm[i], 0);
+    }
+    return texto + " fpm";
+}
+
+std::string carrera(const Aterrizaje& a, bool definitiva) {
+    if (!a.carreraMetros) return std::string("Carrera: ") + kSinDato;
+    const std::string medida = fijo(*a.carreraMetros, 0) + " m (" + fijo(*a.carreraMetros * kPiesPorMetro, 0) + " ft)";
+    if (a.carreraTerminada) return "Carrera: " + medida;
+    return definitiva ? "Carrera: más de " + medida : "Carrera: " + medida + " hasta ahora";
+}
+
+// Pads on the left to ancho characters (code points, as the monospaced label draws them).
+std::string derecha(const std::string& texto, std::size_t ancho) {
+    std::size_t caracteres = 0;
+    for (const char c : texto) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return caracteres >= ancho ? texto : std::string(ancho - caracteres, ' ') + texto;
+}
+
+std::string tabla(const Aterrizaje& a) {
+    std::string texto =
+        derecha("Altura", 6) + derecha("IAS", 6) + derecha("VS", 7) + derecha("Cabeceo", 9) + derecha("Alabeo", 10);
+    for (const FilaAproximacion& f : a.aproximacion) {
+        const auto dato = [&](const std::optional<double>& v, int decimales) {
+            return f.vista ? fijo(v, decimales) : kSinDato;
+        };
+        std::string lado;
+        if (f.vista && f.alabeo)
+            lado = fijo(std::fabs(*f.alabeo), 1) + kGrado +
+                   (noCero(*f.alabeo, 1) ? (*f.alabeo < 0 ? " izq" : " dch") : "    ");
+        else
+            lado = kSinDato;
+        const std::string cabeceo = f.vista && f.cabeceo ? fijo(*f.cabeceo, 1) + kGrado : kSinDato;
+        texto += "\n" + derecha(std::to_string(f.alturaPies) + " ft", 6) + derecha(dato(f.iasNudos, 0), 6) +
+                 derecha(dato(f.vsFpm, 0), 7) + derecha(cabeceo, 9) + derecha(lado, 10);
+    }
+    return texto;
+}
+
+}  // namespace
+
+Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva) {
+    if (!aterrizaje || !aterrizaje->hayContacto) throw std::invalid_argument("una tarjeta de toma sin toma");
+    const Aterrizaje& a = *aterrizaje;
+    const std::string carga = a.cargaMaximaG ? fijo(*a.cargaMaximaG, 2) + " g" : kSinDato;
+    const std::string cabeceo = a.cabeceo ? fijo(*a.cabeceo, 1) + kGrado : kSinDato;
+    return {
+        cambioTexto(Control::lbl_TomaCarga, "Carga: " + carga),
+        cambioTexto(Control::lbl_TomaCabeceo, "Cabeceo: " + cabeceo),
+        cambioTexto(Control::lbl_TomaAlabeo, alabeo(a.alabeo)),
+        cambioTexto(Control::lbl_TomaVelocidad, velocidades(a)),
+        cambioTexto(Control::lbl_TomaVientoCara, vientoCara(a.vientoCaraNudos)),
+        cambioTexto(Control::lbl_TomaVientoCruzado, vientoCruzado(a.vientoCruzadoNudos)),
+        cambioTexto(Control::lbl_TomaRebotes, rebotes(a)),
+        cambioTexto(Control::lbl_TomaCarrera, carrera(a, definitiva)),
+        cambioTexto(Control::lbl_TomaAproximacion, tabla(a)),
+        cambioGrafico(Control::lbl_TomaGrafico, aterrizaje),
+    };
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The landing card's texts on the page Toma: a pure function of the landing's figures.
+
+#include <memory>
+
+#include "flight/aterrizaje.h"
+#include "loops/cambios.h"
+
+// The card's changes, in the page's order: load, pitch, bank, speeds, headwind, crosswind, bounces, roll-out, the
+// approach table and the picture. A figure the simulator did not give reads "—". definitiva says the readings are
+// over: a roll-out that has not fallen below 30 kt then reads "más de"; before, "hasta ahora". Throws
+// std::invalid_argument for no landing.
+Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva);
