@@ -42,6 +42,7 @@
 #include "core/numeros.h"
 #include "escritorio/escritorio.h"
 #include "files/archivos.h"
+#include "files/statustxt.h"
 #include "programa_real.h"
 #include "xplane/perfil.h"
 
@@ -57,9 +58,7 @@ constexpr double kVueloEntreMuertesS = 5.0;  // of profile between kills, and of
 constexpr double kToleranciaDistanciaPorCiento = 3.0;
 constexpr double kToleranciaTomaFpm = 10.0;
 constexpr std::int64_t kTomaEnReposoFpm = -10;  // what the program reports for a capture with no descent
-constexpr std::size_t kCamposStatus = 17;
-constexpr std::size_t kCamposStatusConReserva = 20;
-constexpr auto kPlazoSeguimiento = 30s;  // for the first run and the last resume to come back
+constexpr auto kPlazoSeguimiento = 30s;         // for the first run and the last resume to come back
 constexpr auto kPlazoInformeFinal = 20s;
 constexpr auto kPlazoVentana = 30s;
 constexpr auto kPlazoPirep = 30s;
@@ -124,19 +123,19 @@ std::vector<double> momentosDeMuerte(std::mt19937_64& azar, int n, double duraci
 }
 
 // What keeps the status file's text from reading at start-up the way the program reads it, or "" when it
-// reads: CrearStatus needs 17 fields with 13-15 reals and 16 a whole number; the booking and the report marks
-// follow as fields 17-19.
+// reads: the phase flags and the airborne mark, the position and distance as reals, the touchdown rate a whole
+// number; the booking and the report marks when present.
 std::string defectoStatus(const std::optional<std::string>& texto, const std::string& reserva) {
     if (!texto) return "no está";
     const std::vector<std::string> campos = dividir(*texto, ',');
     if (campos.size() != kCamposStatus && campos.size() != kCamposStatusConReserva)
         return std::to_string(campos.size()) + " campos";
     const auto esFlag = [](const std::string& campo) { return campo == "0" || campo == "1"; };
-    for (std::size_t i = 0; i <= 12; ++i)
-        if (i != 11 && !esFlag(campos[i])) return "el campo " + std::to_string(i) + " no es un flag";
-    for (std::size_t i = 13; i <= 16; ++i) {
+    for (std::size_t i = kCampoEmbarque; i <= kCampoSalida; ++i)
+        if (i != kCampoTextoStatus && !esFlag(campos[i])) return "el campo " + std::to_string(i) + " no es un flag";
+    for (std::size_t i = kCampoLatitud; i <= kCampoToma; ++i) {
         try {
-            if (i == 16)
+            if (i == kCampoToma)
                 leerEntero(campos[i]);
             else
                 leerReal(campos[i]);
@@ -145,8 +144,9 @@ std::string defectoStatus(const std::optional<std::string>& texto, const std::st
         }
     }
     if (campos.size() == kCamposStatusConReserva) {
-        if (campos[17] != reserva) return "la reserva del campo 17 no es " + reserva;
-        if (!esFlag(campos[18]) || !esFlag(campos[19])) return "las marcas de los campos 18-19 no son flags";
+        if (campos[kCampoReserva] != reserva) return "la reserva no es " + reserva;
+        if (!esFlag(campos[kCampoSalidaEnviada]) || !esFlag(campos[kCampoDespegueEnviado]))
+            return "las marcas de los informes enviados no son flags";
     }
     return "";
 }

@@ -80,3 +80,12 @@ std::vector<std::string> dividir(const std::string& texto, char separador) {
         inicio = fin + 1;
     }
 }
+
+std::string unir(const std::vector<std::string>& campos, char separador) {
+    std::string texto;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i) texto += separador;
+        texto += campos[i];
+    }
+    return texto;
+}

@@ -27,3 +27,5 @@ void anadirTxt(const std::string& ruta, const std::string& contenido);
 
 // Splits at every separator, keeping empty fields ("a,,b" gives three fields, "" gives one).
 std::vector<std::string> dividir(const std::string& texto, char separador);
+// The inverse of dividir: the fields joined by the separator.
+std::string unir(const std::vector<std::string>& campos, char separador);

@@ -13,12 +13,6 @@ namespace {
 constexpr std::size_t kCamposConfig = 7;
 constexpr const char* kConfigNueva = "0,NOPASSWORDSET,ES,1,1,1,1";
 
-std::string unir(const std::vector<std::string>& campos, std::size_t cuantos) {
-    std::string linea;
-    for (std::size_t i = 0; i < cuantos; ++i) linea += (i ? "," : "") + campos[i];
-    return linea;
-}
-
 }  // namespace
 
 void CrearConfig() {
@@ -54,7 +48,7 @@ void EscribirConfig() {
         Cerrojo cerrojo(cerrojoEstado);
         if (variables.valoresConfig.size() < kCamposConfig)
             throw std::runtime_error(std::string(kArchivoConfig) + ": faltan campos para escribir");
-        linea = unir(variables.valoresConfig, kCamposConfig);
+        linea = unir({variables.valoresConfig.begin(), variables.valoresConfig.begin() + kCamposConfig}, ',');
     }
     escribirAtomico(kArchivoConfig, linea, true);
 }

@@ -59,18 +59,12 @@ void comprobarNumeros(const std::vector<std::string>& campos) {
     comprobarCampo(campos, kCampoToma, leerToma);
 }
 
-std::string unir(const std::vector<std::string>& campos) {
-    std::string linea;
-    for (std::size_t i = 0; i < campos.size(); ++i) linea += (i ? "," : "") + campos[i];
-    return linea;
-}
-
 }  // namespace
 
 void CrearStatus() {
     Cerrojo cerrojo(cerrojoEstado);
     if (!ExisteArchivo(kArchivoStatus))
-        escribirAtomico(kArchivoStatus, unir(std::vector<std::string>(kCamposStatus, "0")));
+        escribirAtomico(kArchivoStatus, unir(std::vector<std::string>(kCamposStatus, "0"), ','));
     const auto campos = dividir(LeerTxt(kArchivoStatus), ',');
     if (campos.size() < kCamposStatus)
         throw std::runtime_error(std::string(kArchivoStatus) + ": tiene " + contar(campos.size(), "campo", "campos") +
@@ -122,7 +116,7 @@ void EscribirStatus() {
         campos.push_back(variables.reservasID);
         campos.push_back(variables.Parar ? "1" : "0");
         campos.push_back(variables.Parar2 ? "1" : "0");
-        escribirAtomico(kArchivoStatus, unir(campos));
+        escribirAtomico(kArchivoStatus, unir(campos, ','));
     } catch (const std::exception& error) {
         // Composing or writing failed: the file keeps its previous content.
         qCWarning(lcStatus).noquote() << "EscribirStatus:" << error.what();
@@ -163,5 +157,5 @@ void apartarStatusDeOtraReserva() {
     v.valoresStatus.push_back(v.reservasID);
     std::vector<std::string> campos(kCamposStatus, "0");
     campos.insert(campos.end(), {v.reservasID, "0", "0"});
-    escribirAtomico(kArchivoStatus, unir(campos));
+    escribirAtomico(kArchivoStatus, unir(campos, ','));
 }

@@ -31,6 +31,7 @@ TEST_F(Archivos, HelpersReadDeleteAndSplit) {
     EXPECT_EQ(LeerTxt("a.txt"), "uno,,tres");
     EXPECT_EQ(dividir(LeerTxt("a.txt"), ','), (std::vector<std::string>{"uno", "", "tres"}));
     EXPECT_EQ(dividir("", ','), std::vector<std::string>{""});
+    for (const std::string texto : {"uno,,tres", "", ",", "solo"}) EXPECT_EQ(unir(dividir(texto, ','), ','), texto);
     EliminarTXT("a.txt");
     EXPECT_FALSE(ExisteArchivo("a.txt"));
 }
