@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/numeros.h"
 #include "files/gpx.h"
 
 namespace {
@@ -49,12 +51,13 @@ double pasoRedondo(double rango, int divisiones) {
 }
 
 QString numero(double valor) {
-    const long entero = std::lround(valor);
+    const std::int64_t entero = redondearEntero(valor);
     return entero < 0 ? kMenos + QString::number(-entero) : QString::number(entero);
 }
 
+// Tenths of a second, without a trailing ".0" ("−10 s", "2.5 s").
 QString segundos(double valor) {
-    const double redondeado = std::round(valor * 10.0) / 10.0;
+    const double redondeado = redondearDecimales(valor, 1);
     const QString texto = QString::number(std::fabs(redondeado), 'g', 3) + " s";
     return redondeado < 0 ? kMenos + texto : texto;
 }

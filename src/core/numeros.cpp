@@ -77,13 +77,18 @@ std::int64_t redondearEntero(double x) {
     return static_cast<std::int64_t>(redondeado);
 }
 
-double redondearDecimales(double x, int decimales) {
+std::string textoFijo(double x, int decimales) {
     if (!std::isfinite(x)) throw std::invalid_argument("no se puede redondear un valor no finito");
     // Fixed notation with n digits rounds the exact binary value, ties to even.
     char texto[400];
     const auto fin = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::fixed, decimales).ptr;
+    return std::string(texto, fin);
+}
+
+double redondearDecimales(double x, int decimales) {
+    const std::string texto = textoFijo(x, decimales);
     double resultado = 0.0;
-    std::from_chars(texto, fin, resultado);
+    std::from_chars(texto.data(), texto.data() + texto.size(), resultado);
     return resultado;
 }
 

@@ -13,6 +13,10 @@ std::string textoReal(double x);
 // Number text of a whole number: digits with a leading "-" when negative.
 std::string textoEntero(std::int64_t n);
 
+// Fixed text with n decimals, ties to even on the exact binary value, never the locale's comma
+// ("0.12" for 0.125 and 2; "-0" for -0.4 and 0); non-finite throws.
+std::string textoFijo(double x, int decimales);
+
 // Nearest whole number, ties to even; NaN, infinities and values outside int64 throw.
 std::int64_t redondearEntero(double x);
 // Nearest value with n decimals, ties to even, on the exact binary value (2.675 -> 2.67); non-finite throws.

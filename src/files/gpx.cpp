@@ -7,6 +7,7 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include "core/numeros.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "files/vuelos.h"
@@ -43,10 +44,9 @@ std::string gpxDeTraza(const std::vector<PuntoTraza>& puntos, const std::string&
     xml.writeStartElement(kEspacioGpx11, "trkseg");
     for (const PuntoTraza& p : puntos) {
         xml.writeStartElement(kEspacioGpx11, "trkpt");
-        xml.writeAttribute("lat", QString::number(p.latitud, 'f', kDecimalesPosicion));
-        xml.writeAttribute("lon", QString::number(p.longitud, 'f', kDecimalesPosicion));
-        xml.writeTextElement(kEspacioGpx11, "ele",
-                             QString::number(p.mslPies * kMetrosPorPie, 'f', kDecimalesElevacion));
+        xml.writeAttribute("lat", q(textoFijo(p.latitud, kDecimalesPosicion)));
+        xml.writeAttribute("lon", q(textoFijo(p.longitud, kDecimalesPosicion)));
+        xml.writeTextElement(kEspacioGpx11, "ele", q(textoFijo(p.mslPies * kMetrosPorPie, kDecimalesElevacion)));
         xml.writeTextElement(kEspacioGpx11, "time", q(p.horaUtc));
         xml.writeEndElement();
     }

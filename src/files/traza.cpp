@@ -22,7 +22,7 @@ constexpr double kLatitudMaximaGrados = 90.0;
 constexpr double kLongitudMaximaGrados = 180.0;
 enum Columna { kHora, kLatitud, kLongitud, kMsl, kColumnas = 11 };
 
-std::string grados(double valor) { return QString::number(valor, 'f', kDecimalesPosicion).toStdString(); }
+std::string grados(double valor) { return textoFijo(valor, kDecimalesPosicion); }
 
 // RFC 4180: a field with a comma, a quote or a line end goes between quotes, its quotes doubled.
 std::string campoCsv(const std::string& texto) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <QString>
+#include "core/numeros.h"
 
 namespace {
 
@@ -15,10 +15,9 @@ constexpr const char* kMenos = "−";  // U+2212, the minus sign of the card's f
 constexpr const char* kGrado = "°";
 constexpr double kPiesPorMetro = 3.28084;
 
-// A number with n decimals, correctly rounded and never written with the locale's comma; a true minus sign, and
-// none on a value that rounds to zero.
+// A number with n decimals as the program rounds numbers; a true minus sign, and none on a value that rounds to zero.
 std::string fijo(double valor, int decimales) {
-    std::string texto = QString::number(std::fabs(valor), 'f', decimales).toStdString();
+    std::string texto = textoFijo(std::fabs(valor), decimales);
     const bool cero = texto.find_first_not_of("0.") == std::string::npos;
     return (valor < 0 && !cero ? kMenos : "") + texto;
 }

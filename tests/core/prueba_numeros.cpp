@@ -55,6 +55,26 @@ TEST(Redondeo, NonFiniteOrOutOfRangeIsAFailure) {
     EXPECT_THROW(redondearDecimales(std::nan(""), 2), std::invalid_argument);
 }
 
+TEST(TextoFijo, NDecimalsTiesToEvenOnTheExactBinaryValue) {
+    const struct {
+        double valor;
+        int decimales;
+        const char* texto;
+    } casos[] = {
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.675, 2, "2.67"},
+        {0.05, 1, "0.1"},
+        {-0.4, 0, "-0"},
+        {40.48103312839996, 8, "40.48103313"},
+        {1234567.0, 1, "1234567.0"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(textoFijo(c.valor, c.decimales), c.texto) << c.valor;
+    EXPECT_THROW(textoFijo(std::nan(""), 1), std::invalid_argument);
+}
+
 TEST(Redondeo, DecimalsOnTheExactBinaryValue) {
     EXPECT_EQ(redondearDecimales(2.675, 2), 2.67);  // binary value lies just below 2.675
     EXPECT_EQ(redondearDecimales(0.125, 2), 0.12);  // exact tie goes to even
