@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/numeros.h"
+#include "core/unidades.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "files/vuelos.h"
@@ -20,7 +21,6 @@ Q_LOGGING_CATEGORY(lcGpx, "trazavuelo.gpx", QtCriticalMsg)
 constexpr const char* kEspacioGpx11 = "http://www.topografix.com/GPX/1/1";
 constexpr int kDecimalesPosicion = 8;
 constexpr int kDecimalesElevacion = 1;
-constexpr double kMetrosPorPie = 0.3048;
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 

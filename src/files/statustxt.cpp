@@ -9,6 +9,7 @@
 
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "core/unidades.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "flight/status.h"
@@ -19,8 +20,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcStatus, "trazavuelo.status", QtCriticalMsg)
 
 // The ranges start-up accepts: values every later user of the fields can work with.
-constexpr double kLatitudMaximaGrados = 90.0;
-constexpr double kLongitudMaximaGrados = 180.0;
 constexpr double kRecorridaMaximaMillas = 30000.0;
 constexpr std::int64_t kTomaMaximaFpm = 20000;
 // The set-aside file's name keeps this many bytes of the booking number at most.

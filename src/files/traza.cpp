@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/numeros.h"
+#include "core/unidades.h"
 #include "files/archivos.h"
 #include "files/vuelos.h"
 
@@ -18,8 +19,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcTraza, "trazavuelo.traza", QtCriticalMsg)
 
 constexpr int kDecimalesPosicion = 8;
-constexpr double kLatitudMaximaGrados = 90.0;
-constexpr double kLongitudMaximaGrados = 180.0;
 enum Columna { kHora, kLatitud, kLongitud, kMsl, kColumnas = 11 };
 
 std::string grados(double valor) { return textoFijo(valor, kDecimalesPosicion); }

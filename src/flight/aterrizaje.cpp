@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/unidades.h"
 #include "flight/toma.h"
 
 namespace {
 
-// Knots over the metres per second the simulator serves the ground speed in.
-constexpr double kNudosPorMetroSegundo = 1.94384;
-constexpr double kRadianesPorGrado = 3.14159265358979323846 / 180.0;
 // The picture goes on this long after the last contact of the bounces' window.
 constexpr double kGraficoTrasContactoS = 3.0;
 

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include "core/numeros.h"
+#include "core/unidades.h"
 #include "core/variables.h"
 #include "files/log.h"
 #include "files/statustxt.h"
@@ -18,7 +19,6 @@ Q_LOGGING_CATEGORY(lcDistancias, "trazavuelo.distancias", QtCriticalMsg)
 
 constexpr double kRadioTierraKm = 6372.795477598;
 constexpr double kMillasPorKm = 0.539957;
-constexpr double kPi = 3.14159265358979323846;
 
 double real(const Coordenada& valor) {
     if (const double* numero = std::get_if<double>(&valor)) return *numero;
@@ -41,7 +41,7 @@ std::optional<double> Distancia(const Coordenada& lat1, const Coordenada& lon1, 
                                 const Coordenada& lon2) {
     try {
         const double la1 = real(lat1), lo1 = real(lon1), la2 = real(lat2), lo2 = real(lon2);
-        const double rad = kPi / 180;
+        const double rad = kRadianesPorGrado;
         const double dlat = la2 - la1;
         const double dlon = lo2 - lo1;
         const double a = std::pow(std::sin(rad * dlat / 2), 2) +

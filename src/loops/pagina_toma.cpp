@@ -7,13 +7,13 @@
 #include <string>
 
 #include "core/numeros.h"
+#include "core/unidades.h"
 
 namespace {
 
 constexpr const char* kSinDato = "—";
 constexpr const char* kMenos = "−";  // U+2212, the minus sign of the card's figures
 constexpr const char* kGrado = "°";
-constexpr double kPiesPorMetro = 3.28084;
 
 // A number with n decimals as the program rounds numbers; a true minus sign, and none on a value that rounds to zero.
 std::string fijo(double valor, int decimales) {

@@ -11,6 +11,7 @@
 
 #include "core/instalacion.h"
 #include "core/numeros.h"
+#include "core/unidades.h"
 #include "core/variables.h"
 #include "flight/toma.h"
 #include "sim/xpc.h"
@@ -20,8 +21,6 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcMuestra, "trazavuelo.muestra", QtCriticalMsg)
 
-constexpr double kNudosPorMetroSegundo = 1.94384;
-constexpr double kPiesPorMetro = 3.28084;
 constexpr double kSegundosPorHora = 3600.0;
 constexpr double kHectopascalesPorPulgadaHg = 33.86389;
 // A flow above this (kg/h) is not taken as fuel burnt: it is stored as 0.
@@ -31,8 +30,6 @@ constexpr int kDecimalesQNH = 2;
 constexpr std::size_t kCifrasMach = 4;
 // X-Plane 12.0.0's internal version: from it on, sim/weather/wind_speed_kt is in m/s.
 constexpr std::int32_t kVersionVientoMetrosPorSegundo = 120000;
-constexpr double kLatitudMaximaGrados = 90.0;
-constexpr double kLongitudMaximaGrados = 180.0;
 
 // The datarefs of a sample, in one GETD; the indices name their rows.
 enum Dato : std::size_t {

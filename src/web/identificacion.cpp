@@ -9,15 +9,13 @@
 
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "core/unidades.h"
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
 
 namespace {
-
-constexpr double kLatitudMaximaGrados = 90.0;
-constexpr double kLongitudMaximaGrados = 180.0;
 
 std::string leerUsuario() {
     Cerrojo cerrojo(cerrojoEstado);
