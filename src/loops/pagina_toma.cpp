@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "core/unidades.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::string vientoCruzado(const std::optional<double>& nudos) {
 
 std::string rebotes(const Aterrizaje& a) {
     if (a.rebotes == 0) return "Sin rebotes";
-    std::string texto = std::to_string(a.rebotes) + (a.rebotes == 1 ? " rebote" : " rebotes");
+    std::string texto = contar(static_cast<std::size_t>(a.rebotes), "rebote", "rebotes");
     const std::size_t n = a.vsContactosFpm.size();
     if (n == 0) return texto;
     texto += ": volvió a tocar a ";
