@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,15 +62,44 @@ struct Variables {
     // One sample of this run stored GS, MSL and AGL: until then the record holds no aircraft, so no phase is
     // evaluated, no flag latches and no periodic or one-time report goes out.
     bool muestraRecibida = false;
-    // A reading of this run (a sample or the touchdown watcher's) had the aircraft above the ground: only then
-    // can a contact have been seen by this run and be measured.
+    // A live sample of this run had the aircraft above the ground (what a landing not measured is told by).
     bool vistoEnElAire = false;
+    // What X-Plane says of its own time, from the same sample (empty when it does not give them).
+    std::optional<bool> pausaXP, repeticionXP, accidenteXP;
+    std::optional<double> velocidadSimXP, multiplicadorSueloXP;  // 1 at normal speed
+
+    // The integrity watch's view of the latest sample, kept by the live display loop.
+    // The latest sample's values are not the flight's now (X-Plane paused, replaying or not answering): no phase is
+    // evaluated, no distance added and no one-time report recorded from them.
+    bool sinDatosVivos = false;
+    bool enRepeticion = false;
+    double multiplicadorXP = 1.0;      // sim speed times ground-speed multiplier
+    std::int64_t utcMuestraMs = 0;     // UTC ms of the last answered sample; 0 before the first
+    std::string estadoXPlane;          // what X-Plane is doing, as the window says it ("" when it flies normally)
+    // The phase shown and reported: the last one a rule named, held while the rules name none.
+    std::string faseNombrada;
+    // Events written to the flight's eventos.csv in this run (the window shows the list again when it grows).
+    std::uint64_t eventosAnotados = 0;
 
     // Flight-phase flags, texts "0"/"1" (a value restored from the status file is kept as read).
     std::string Embarque = "0", Push = "0", Rodando = "0", Fin_retroceso = "0", Despegue = "0", Frustrada = "0",
                 Crucero = "0", Aprox = "0", Aterrizando = "0", Aterrizado = "0", Descenso = "0";
     bool Salida = false;
     std::string salida = "0";
+
+    // The distance flown was last advanced at this UTC time (ms) and ground speed (kt), at slots 13-14's position: the
+    // next leg is judged against them. 0: not known (an older status file), the leg counts as it is.
+    std::int64_t utcRecorridaMs = 0;
+    double gsRecorrida = 0.0;
+    double multiplicadorRecorrida = 1.0;
+
+    // The one-time reports' values, taken when their event happened, however late the report goes.
+    std::optional<std::int64_t> fobSalida;  // kg, engine 1 started
+    struct ValoresDespegue {
+        std::int64_t VDD = 0, VVD = 0, rumbo = 0, FOB = 0;  // deg, kt, deg, kg at lift-off
+    };
+    std::optional<ValoresDespegue> valoresDespegue;
+    std::optional<std::int64_t> cruceroPendiente;  // ft: an automatic cruise change waiting to be sent
 
     // Touchdown and progress.
     bool TomaVIP = false;

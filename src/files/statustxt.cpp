@@ -58,6 +58,36 @@ void comprobarNumeros(const std::vector<std::string>& campos) {
     comprobarCampo(campos, kCampoToma, leerToma);
 }
 
+constexpr std::int64_t kMaximoUtcMs = 253402300799999;  // 9999-12-31T23:59:59.999Z
+constexpr std::int64_t kMaximoValorEvento = 1000000;
+
+// The take-off report's values as the file keeps them: "VDD/VVD/rumbo/FOB", "" before the lift-off.
+std::string textoDespegue() {
+    if (!variables.valoresDespegue) return "";
+    const Variables::ValoresDespegue& d = *variables.valoresDespegue;
+    return textoEntero(d.VDD) + "/" + textoEntero(d.VVD) + "/" + textoEntero(d.rumbo) + "/" + textoEntero(d.FOB);
+}
+
+// The events' values from the file; a field that does not read leaves its event as it was.
+void leerValoresEventos(const std::string& salida, const std::string& despegue) {
+    const auto valor = [](const std::string& texto) {
+        return leerEnteroEntre(texto, -kMaximoValorEvento, kMaximoValorEvento);
+    };
+    try {
+        if (!salida.empty()) variables.fobSalida = valor(salida);
+    } catch (const std::exception&) {
+        // Not a value: the event stays as it was.
+    }
+    try {
+        const std::vector<std::string> partes = dividir(despegue, '/');
+        if (partes.size() == 4)
+            variables.valoresDespegue =
+                Variables::ValoresDespegue{valor(partes[0]), valor(partes[1]), valor(partes[2]), valor(partes[3])};
+    } catch (const std::exception&) {
+        // Not values: the event stays as it was.
+    }
+}
+
 }  // namespace
 
 void CrearStatus() {
@@ -71,6 +101,15 @@ void CrearStatus() {
     comprobarNumeros(campos);
     variables.valoresStatus.assign(campos.begin(), campos.begin() + kCamposStatus);
     variables.valoresStatus.push_back(campos.size() >= kCamposStatusConReserva ? campos[kCampoReserva] : "");
+    // When the saved position was reached: the first leg after a restart is judged against it.
+    variables.utcRecorridaMs = 0;
+    if (campos.size() >= kCamposStatusConValores) {
+        try {
+            variables.utcRecorridaMs = leerEnteroEntre(campos[kCampoMomentoRecorrida], 0, kMaximoUtcMs);
+        } catch (const std::exception&) {
+            // Not known: the first leg counts as it is.
+        }
+    }
 }
 
 void LeerStatus() {
@@ -95,6 +134,8 @@ void LeerStatus() {
         if (campos.size() < kCamposStatusConReserva) return;
         if (campos[kCampoSalidaEnviada] == "1") variables.Parar = true;
         if (campos[kCampoDespegueEnviado] == "1") variables.Parar2 = true;
+        if (campos.size() < kCamposStatusConValores) return;
+        leerValoresEventos(campos[kCampoValoresSalida], campos[kCampoValoresDespegue]);
     } catch (const std::exception& error) {
         // A status file that cannot be read changes nothing more.
         qCWarning(lcStatus).noquote() << "LeerStatus:" << error.what();
@@ -115,6 +156,9 @@ void EscribirStatus() {
         campos.push_back(variables.reservasID);
         campos.push_back(variables.Parar ? "1" : "0");
         campos.push_back(variables.Parar2 ? "1" : "0");
+        campos.push_back(variables.utcRecorridaMs != 0 ? textoEntero(variables.utcRecorridaMs) : "");
+        campos.push_back(variables.fobSalida ? textoEntero(*variables.fobSalida) : "");
+        campos.push_back(textoDespegue());
         escribirAtomico(kArchivoStatus, unir(campos, ','));
     } catch (const std::exception& error) {
         // Composing or writing failed: the file keeps its previous content.
@@ -152,9 +196,12 @@ void apartarStatusDeOtraReserva() {
     v.RToma = inicial.RToma;
     v.Parar = inicial.Parar;
     v.Parar2 = inicial.Parar2;
+    v.utcRecorridaMs = inicial.utcRecorridaMs;
+    v.fobSalida = inicial.fobSalida;
+    v.valoresDespegue = inicial.valoresDespegue;
     v.valoresStatus.assign(kCamposStatus, "0");
     v.valoresStatus.push_back(v.reservasID);
     std::vector<std::string> campos(kCamposStatus, "0");
-    campos.insert(campos.end(), {v.reservasID, "0", "0"});
+    campos.insert(campos.end(), {v.reservasID, "0", "0", "", "", ""});
     escribirAtomico(kArchivoStatus, unir(campos, ','));
 }

@@ -2,7 +2,8 @@
 // statusTXT.txt: the flight in progress (phase flags, last position, distance flown, touchdown rate), one
 // line of fields joined by ",", so that a flight survives a restart. Guarded by the state lock.
 // Fields 0-16 as they have always been; then the booking number and whether the off-block and take-off
-// reports went out ("0"/"1"). A file of 17 fields is read as before.
+// reports went out ("0"/"1"); then when the distance flown was last advanced and the off-block and take-off reports'
+// values as their events left them. A file of 17 or 20 fields is read as before.
 
 #include <cstddef>
 
@@ -20,9 +21,13 @@ inline constexpr std::size_t kCampoToma = 16;         // touchdown rate, fpm
 inline constexpr std::size_t kCampoReserva = 17;      // the booking the flight belongs to
 inline constexpr std::size_t kCampoSalidaEnviada = 18;
 inline constexpr std::size_t kCampoDespegueEnviado = 19;
+inline constexpr std::size_t kCampoMomentoRecorrida = 20;  // UTC ms of the position in 13-14; "" not known
+inline constexpr std::size_t kCampoValoresSalida = 21;     // FOB (kg) at engine start; "" before it
+inline constexpr std::size_t kCampoValoresDespegue = 22;   // "VDD/VVD/rumbo/FOB" at lift-off; "" before it
 // A file needs the first 17 fields; files of older versions stop there.
 inline constexpr std::size_t kCamposStatus = 17;
 inline constexpr std::size_t kCamposStatusConReserva = 20;
+inline constexpr std::size_t kCamposStatusConValores = 23;
 
 // Creates the all-zero file when missing, then loads fields 0-16 into valoresStatus and the file's booking
 // number (or "") as slot 17.
@@ -31,11 +36,12 @@ inline constexpr std::size_t kCamposStatusConReserva = 20;
 // touchdown rate (16) a whole number from -20000 to 20000 fpm. The message names the field and quotes its value
 // (core/texto.h); the file is left as it is.
 void CrearStatus();
-// Loads the flags (and RToma, Salida, and which one-time reports went out) from the file; absorbs every
-// failure silently. A rate that is not a whole number from -20000 to 20000 leaves RToma as it was.
+// Loads the flags (and RToma, Salida, which one-time reports went out, and their events' values) from the file; absorbs
+// every failure silently. A rate that is not a whole number from -20000 to 20000 leaves RToma as it was; values that
+// do not read leave their event as it was.
 void LeerStatus();
-// Writes the flags, a fresh status text and slots 13-16; absorbs every failure silently, and writes
-// nothing once the flight has been filed or cleared in this run.
+// Writes the flags, a fresh evaluation and the phase shown, and slots 13-16 and what follows them; absorbs every
+// failure silently, and writes nothing once the flight has been filed or cleared in this run.
 void EscribirStatus();
 // Deletes the file (filing, clearing) and marks it gone for the rest of the run when it really went.
 // Throws when the file cannot be deleted.

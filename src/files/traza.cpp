@@ -4,13 +4,13 @@
 #include <exception>
 
 #include <QDateTime>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QString>
 
 #include "core/numeros.h"
 #include "core/unidades.h"
 #include "files/archivos.h"
+#include "files/csv.h"
 #include "files/vuelos.h"
 
 namespace {
@@ -22,51 +22,6 @@ constexpr int kDecimalesPosicion = 8;
 enum Columna { kHora, kLatitud, kLongitud, kMsl, kColumnas = 11 };
 
 std::string grados(double valor) { return textoFijo(valor, kDecimalesPosicion); }
-
-// RFC 4180: a field with a comma, a quote or a line end goes between quotes, its quotes doubled.
-std::string campoCsv(const std::string& texto) {
-    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
-    std::string citado = "\"";
-    for (const char c : texto) {
-        if (c == '"') citado += '"';
-        citado += c;
-    }
-    return citado + "\"";
-}
-
-// The fields of one line: a quoted phase may hold commas.
-std::vector<std::string> camposCsv(const std::string& linea) {
-    std::vector<std::string> campos(1);
-    bool citado = false;
-    for (std::size_t i = 0; i < linea.size(); ++i) {
-        const char c = linea[i];
-        if (citado) {
-            if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
-                campos.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                citado = false;
-            } else {
-                campos.back() += c;
-            }
-        } else if (c == '"') {
-            citado = true;
-        } else if (c == ',') {
-            campos.emplace_back();
-        } else if (c != '\r') {
-            campos.back() += c;
-        }
-    }
-    return campos;
-}
-
-// Whether the file ends in the middle of a line (a crash while it was written).
-bool terminaSinFinDeLinea(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() == 0) return false;
-    char ultimo = '\n';
-    return archivo.seek(archivo.size() - 1) && archivo.getChar(&ultimo) && ultimo != '\n';
-}
 
 }  // namespace
 
@@ -80,13 +35,8 @@ std::string lineaTraza(std::chrono::system_clock::time_point momento, const Vari
 
 void anotarTraza(const Variables& muestra, const std::string& fase) {
     try {
-        const std::string ruta = archivoVuelo(kArchivoTraza);
-        std::string texto = lineaTraza(std::chrono::system_clock::now(), muestra, fase);
-        if (!ExisteArchivo(ruta))
-            texto = std::string(kCabeceraTraza) + "\n" + texto;
-        else if (terminaSinFinDeLinea(QString::fromStdString(ruta)))
-            texto = "\n" + texto;
-        anadirTxt(ruta, texto);
+        anadirLineaCsv(archivoVuelo(kArchivoTraza), kCabeceraTraza,
+                       lineaTraza(std::chrono::system_clock::now(), muestra, fase));
     } catch (const std::exception& error) {
         // The track is the pilot's keepsake: losing a line must never stop the tracking.
         qCWarning(lcTraza).noquote() << "traza.csv:" << error.what();

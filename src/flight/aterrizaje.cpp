@@ -5,23 +5,18 @@
 
 #include "core/unidades.h"
 #include "flight/toma.h"
+#include "flight/vigia_toma.h"
 
 namespace {
 
 // The picture goes on this long after the last contact of the bounces' window.
 constexpr double kGraficoTrasContactoS = 3.0;
 
-bool enTierra(const LecturaToma& lectura) {
-    if (lectura.enTierra) return *lectura.enTierra;
-    // As the capture decides it: the height rounded (ties to even, the default rounding mode) below 2 ft.
-    return std::nearbyint(lectura.alturaPies) < static_cast<double>(kSueloFt);
-}
-
 // The first reading on the ground after one in the air.
 std::optional<std::size_t> primerContacto(const std::vector<LecturaToma>& lecturas) {
     bool enAire = false;
     for (std::size_t i = 0; i < lecturas.size(); ++i) {
-        if (!enTierra(lecturas[i]))
+        if (!lecturaEnTierra(lecturas[i]))
             enAire = true;
         else if (enAire)
             return i;
@@ -38,7 +33,7 @@ void rebotes(const std::vector<LecturaToma>& lecturas, Aterrizaje& a) {
     bool enAire = false, cuenta = false;
     for (std::size_t i = a.contacto + 1; i < lecturas.size(); ++i) {
         const LecturaToma& l = lecturas[i];
-        if (!enTierra(l)) {
+        if (!lecturaEnTierra(l)) {
             if (!enAire) cuenta = false;
             enAire = true;
             if (l.alturaPies > kAlturaReboteTomaPies && l.segundo < a.segundoContacto + kRebotesTrasContactoS)
@@ -87,7 +82,8 @@ void aproximacion(const std::vector<LecturaToma>& lecturas, Aterrizaje& a) {
         f.alturaPies = kAlturasAproximacionPies[fila];
         std::optional<std::size_t> elegida;
         if (f.alturaPies == 0) {
-            elegida = a.contacto;
+            // The reading the touchdown rate is taken from: the last one in the air before the contact.
+            elegida = a.contacto - 1;
         } else {
             // Readings are in time order: every one before the first at or below the height was above it.
             for (std::size_t i = 0; i <= a.contacto && !elegida; ++i)

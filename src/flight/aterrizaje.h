@@ -7,24 +7,8 @@
 #include <optional>
 #include <vector>
 
-// One reading of the watcher, in pilot's units. Height and vertical speed are always there (a reading without them
-// is no reading); every other value is missing when the simulator answered its dataref with an empty row or a
-// value that is not finite.
-struct LecturaToma {
-    double segundo = 0.0;     // s on the watcher's steady clock
-    double alturaPies = 0.0;  // above ground, ft, not rounded
-    double vsFpm = 0.0;       // ft/min
-    std::optional<double> iasNudos;
-    std::optional<double> gsNudos;
-    std::optional<double> rumbo;            // true heading, deg
-    std::optional<double> cabeceo;          // pitch, deg, nose up positive
-    std::optional<double> alabeo;           // bank, deg, right wing down positive
-    std::optional<double> cargaG;           // normal load, g (1 in level flight)
-    std::optional<bool> enTierra;           // X-Plane's onground_any
-    std::optional<bool> trenAbajo;          // the gear handle
-    std::optional<double> vientoDireccion;  // where the wind comes from, deg true
-    std::optional<double> vientoNudos;      // kt, whatever unit the simulator served it in
-};
+#include "core/lectura_toma.h"
+
 
 // The card's windows and thresholds.
 inline constexpr double kCargaTrasContactoS = 1.0;           // the load peak is looked for this long after the contact
@@ -35,7 +19,8 @@ inline constexpr double kLecturaMinimaTrasContactoS = 10.0;  // the watcher read
 inline constexpr double kLecturaMaximaTrasContactoS = 90.0;  // and never longer than this
 inline constexpr std::array<int, 6> kAlturasAproximacionPies = {50, 40, 30, 20, 10, 0};
 
-// The approach at one height: the first reading at or below it on the way down (for 0 ft, the contact's). Not
+// The approach at one height: the first reading at or below it on the way down (for 0 ft, the one the touchdown rate is
+// taken from: the last reading in the air before the contact). Not
 // vista when no reading before it was above that height (the watcher started lower), so that nothing is made up.
 struct FilaAproximacion {
     int alturaPies = 0;

@@ -102,8 +102,9 @@ std::int64_t IndiceCombustible() {
 std::string setStatus() {
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;
-    // On a record that no sample filled the rules would latch phases the aircraft never flew.
-    if (!v.muestraRecibida) return {};
+    // On a record that no sample filled the rules would latch phases the aircraft never flew; on one that X-Plane left
+    // paused, replaying or stale, phases it is not flying now.
+    if (!v.muestraRecibida || v.sinDatosVivos) return {};
     LecturaFase lectura;
     lectura.clase = IndiceCombustible();
     lectura.altitud = v.altitud;
@@ -130,5 +131,6 @@ std::string setStatus() {
     v.Aterrizado = flags.Aterrizado;
     v.Descenso = flags.Descenso;
     v.Salida = flags.Salida;
+    if (!resultado.empty()) v.faseNombrada = resultado;
     return resultado;
 }

@@ -38,7 +38,8 @@ std::string evaluarFase(const LecturaFase& lectura, FlagsFase& flags);
 // The class for the shared record's aviones_cat_id; throws like claseCategoria.
 std::int64_t IndiceCombustible();
 
-// evaluarFase on the shared record under the state lock, the latched flags written back; returns the phase
-// text. Before a sample of this run has filled the record (muestraRecibida) it evaluates nothing and returns "".
-// Throws, touching nothing, when aviones_cat_id is not a whole number.
+// evaluarFase on the shared record under the state lock, the latched flags written back, and a phase it names kept
+// as the one shown and reported (faseNombrada); returns the phase text. Before a sample of this run has filled the
+// record (muestraRecibida), and while its sample is not live (sinDatosVivos: X-Plane paused, replaying or silent), it
+// evaluates nothing and returns "". Throws, touching nothing, when aviones_cat_id is not a whole number.
 std::string setStatus();

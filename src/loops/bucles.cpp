@@ -7,6 +7,7 @@
 #include "core/hilos.h"
 #include "core/paradas.h"
 #include "loops/etiquetas.h"
+#include "loops/informes_unicos.h"
 #include "loops/timer002.h"
 
 namespace {
@@ -21,11 +22,14 @@ Bucles::Bucles(Entregar entregar, std::chrono::milliseconds periodoTimer10) : en
     try {
         etiquetas_ = lanzarHilo([entorno] { etiquetas(entorno); });
         timer10_ = lanzarHilo([periodoTimer10] { timer10(periodoTimer10); });
+        informes_ = lanzarHilo([] { informesUnicos(); });
     } catch (const std::system_error& error) {
-        // Tracking without its progress cycle would never report: stop what started; the window goes on.
+        // Tracking without its progress cycle or its reports would not reach the airline: stop what started; the
+        // window goes on.
         qCWarning(lcBucles).noquote() << "no se pueden arrancar los bucles:" << error.what();
         fijarParar4();
         if (etiquetas_.joinable()) etiquetas_.join();
+        if (timer10_.joinable()) timer10_.join();
     }
 }
 
@@ -34,6 +38,7 @@ Bucles::~Bucles() {
     fijarParar5();
     if (etiquetas_.joinable()) etiquetas_.join();
     if (timer10_.joinable()) timer10_.join();
+    if (informes_.joinable()) informes_.join();
     // The display loop has ended, so nothing can start the watcher any more.
     if (vigilante_.joinable()) vigilante_.join();
 }

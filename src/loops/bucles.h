@@ -1,5 +1,6 @@
 #pragma once
-// The threads of the tracking loops: the live display loop, the progress cycle and the touchdown watcher.
+// The threads of the tracking loops: the live display loop, the progress cycle, the one-time reports' loop and the
+// touchdown watcher.
 
 #include <atomic>
 #include <chrono>
@@ -11,8 +12,8 @@
 
 class Bucles {
 public:
-    // Starts the live display loop and then the progress cycle, each on a thread of its own. When the system
-    // cannot start one, what started is stopped (Parar4) and joined, and nothing is thrown.
+    // Starts the live display loop, the progress cycle and the one-time reports' loop, each on a thread of its own.
+    // When the system cannot start one, what started is stopped (Parar4) and joined, and nothing is thrown.
     explicit Bucles(Entregar entregar, std::chrono::milliseconds periodoTimer10 = kPeriodoTimer10);
     // Sets both stop flags and joins every thread it started.
     ~Bucles();
@@ -32,4 +33,5 @@ private:
     std::thread vigilante_;
     std::thread etiquetas_;
     std::thread timer10_;
+    std::thread informes_;
 };

@@ -76,6 +76,12 @@ const char* nombreControl(Control control) {
             return "lbl_TomaGrafico";
         case Control::tarjetaToma:
             return "tarjetaToma";
+        case Control::lbl_estadoXP:
+            return "lbl_estadoXP";
+        case Control::lbl_eventosToma:
+            return "lbl_eventosToma";
+        case Control::lbl_eventosPirep:
+            return "lbl_eventosPirep";
         case Control::kCuenta:
             break;
     }

@@ -51,6 +51,10 @@ enum class Control {
     lbl_TomaAproximacion,
     lbl_TomaGrafico,
     tarjetaToma,  // the card as a whole, as toma.png keeps it
+    // What X-Plane is doing, beside the phase; the flight's events before the PIREP, on the pages that send it.
+    lbl_estadoXP,
+    lbl_eventosToma,
+    lbl_eventosPirep,
     kCuenta
 };
 inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);

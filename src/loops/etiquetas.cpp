@@ -10,15 +10,16 @@
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
+#include "files/eventos.h"
 #include "files/traza.h"
-#include "flight/distancias.h"
 #include "flight/fases.h"
 #include "flight/status.h"
 #include "flight/toma.h"
+#include "loops/eventos_vuelo.h"
 #include "loops/informes_unicos.h"
 #include "loops/pagina_inicio.h"
+#include "loops/progreso.h"
 #include "sim/xpdata.h"
-#include "web/crucero.h"
 
 namespace {
 
@@ -28,31 +29,91 @@ Q_LOGGING_CATEGORY(lcEtiquetas, "trazavuelo.etiquetas", QtCriticalMsg)
 constexpr std::chrono::milliseconds kPeriodoEtiquetas{1000};
 constexpr std::int64_t kMitadDeRutaPorCiento = 50;
 
-bool abandonarBucle() { return debeParar(Parada::Bucles); }
+double segundosDesde(std::chrono::steady_clock::time_point origen) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origen).count();
+}
+
+// The sample as the integrity watch sees it.
+MuestraIntegridad muestraIntegridad(bool respondida, double segundo) {
+    Cerrojo cerrojo(cerrojoEstado);
+    const Variables& v = variables;
+    MuestraIntegridad m;
+    m.segundo = segundo;
+    m.utcMs = v.utcMuestraMs;
+    m.respondida = respondida;
+    m.latitud = v.Latitud;
+    m.longitud = v.Longitud;
+    m.gsNudos = static_cast<double>(v.GS);
+    m.enTierra = v.OnGround;
+    m.combustibleKg = static_cast<double>(v.FOB);
+    m.pausa = v.pausaXP;
+    m.repeticion = v.repeticionXP;
+    m.accidente = v.accidenteXP;
+    m.velocidadSim = v.velocidadSimXP;
+    m.multiplicadorSuelo = v.multiplicadorSueloXP;
+    return m;
+}
+
+// What X-Plane did since the last pass: its events written to eventos.csv, what the record says of the sample's
+// liveness, and the distance flown cut at a jump.
+void vigilar(EstadoPasada& estado, bool respondida) {
+    const double ahora = segundosDesde(estado.origen);
+    const ResultadoIntegridad r = vigilarIntegridad(estado.integridad, muestraIntegridad(respondida, ahora));
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        Variables& v = variables;
+        v.sinDatosVivos = !respondida || !r.viva;
+        v.enRepeticion = estado.integridad.repeticion;
+        v.multiplicadorXP = estado.integridad.multiplicador;
+        v.estadoXPlane = estadoXPlane(estado.integridad, ahora);
+        if (r.viva && v.AGL > kSueloFt) v.vistoEnElAire = true;
+    }
+    for (const EventoVuelo& evento : r.eventos) anotarEvento(evento);
+    if (const auto& a = r.antesDelSalto)
+        recorridaTrasSalto({a->latitud, a->longitud, a->utcMs, a->gsNudos, estado.integridad.multiplicador});
+}
 
 // Steps 2 to 7, one failure scope: a failure ends the pass. Changes gathered before a failure still reach
 // the window.
-FinPasada muestraYPantalla(const EntornoPasada& entorno) {
+FinPasada muestraYPantalla(const EntornoPasada& entorno, EstadoPasada& estado, std::int64_t& porcentaje) {
     Cambios cambios;
     Variables copia;
     bool respondida = false;
     try {
         respondida = DatosXP();
-        setStatus();
-        DistanciaOrigen();
-        DistanciaDestino();
-        Porcentaje();
-        // The label shows the pass's second evaluation, the percentage a further call.
-        const std::string status = setStatus();
-        const std::int64_t porcentaje = Porcentaje();
+        vigilar(estado, respondida);
+        bool viva = false;
         {
             Cerrojo cerrojo(cerrojoEstado);
+            viva = !variables.sinDatosVivos;
+        }
+        // Values X-Plane is not flying now (paused, replaying, silent) are not evaluated: the phase, the distances and
+        // the progress stay as they were.
+        if (viva) {
+            setStatus();
+            DistanciaOrigen();
+            DistanciaDestino();
+            Porcentaje();
+            // The label shows the phase the evaluations named last, the percentage a further call.
+            setStatus();
+            porcentaje = Porcentaje();
+        }
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            if (!viva) porcentaje = variables.Porcentaje;
             copia = variables;
         }
-        // The track keeps what the simulator answered, once per sample: a silent simulator adds nothing to it, and
-        // it ends with the PIREP, which writes traza.gpx from it.
-        if (respondida && copia.muestraRecibida && !copia.Parar4) anotarTraza(copia, status);
-        cambiosPaginaInicio(copia, status, porcentaje, cambios);
+        // The track keeps what the simulator answered live, once per sample: a silent, paused or replaying simulator
+        // adds nothing to it, and it ends with the PIREP, which writes traza.gpx from it.
+        if (respondida && !copia.sinDatosVivos && copia.muestraRecibida && !copia.Parar4)
+            anotarTraza(copia, copia.faseNombrada);
+        cambiosPaginaInicio(copia, copia.faseNombrada, porcentaje, cambios);
+        cambios.push_back(cambioTexto(Control::lbl_estadoXP, copia.estadoXPlane));
+        if (copia.eventosAnotados != estado.eventosMostrados) {
+            const Cambios lista = cambiosEventos(eventosDelVuelo());
+            cambios.insert(cambios.end(), lista.begin(), lista.end());
+            estado.eventosMostrados = copia.eventosAnotados;
+        }
     } catch (const std::exception& error) {
         qCWarning(lcEtiquetas).noquote() << "pasada sin terminar:" << error.what();
         if (!cambios.empty()) entorno.entregar(std::move(cambios));
@@ -70,42 +131,33 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno) {
     return FinPasada::Seguir;
 }
 
-// Step 11: short final in the landing phase, with no touchdown captured for this flight yet.
+// Step 11: short final in the landing phase, with no touchdown captured for this flight yet. The watcher itself
+// decides from its own readings whether it saw a landing.
 bool armarVigilante() {
     Cerrojo cerrojo(cerrojoEstado);
     const Variables& v = variables;
-    return v.Salida && v.Aterrizando == "1" && v.AGLMedido && enFinalCorta(v.AGL, v.VS) && !v.Parar3 && v.RToma == 0;
+    return v.Salida && v.Aterrizando == "1" && v.AGLMedido && !v.sinDatosVivos && enFinalCorta(v.AGL, v.VS) &&
+           !v.Parar3 && v.RToma == 0;
 }
 
 }  // namespace
 
-FinPasada pasadaEtiquetas(const EntornoPasada& entorno) {
+FinPasada pasadaEtiquetas(const EntornoPasada& entorno, EstadoPasada& estado) {
     if (leerParar5()) return FinPasada::Terminar;
+    std::int64_t porcentaje = 0;
     try {
-        if (muestraYPantalla(entorno) == FinPasada::Terminar) return FinPasada::Terminar;
+        if (muestraYPantalla(entorno, estado, porcentaje) == FinPasada::Terminar) return FinPasada::Terminar;
     } catch (const std::exception&) {
         return FinPasada::Seguir;  // logged where it failed
     }
 
+    // The one-time events are recorded here with their values and sent by the reports' loop, so that a slow airline
+    // never holds this loop back.
     try {
-        std::int64_t porcentaje = 0;
-        {
-            Cerrojo cerrojo(cerrojoEstado);
-            porcentaje = variables.Porcentaje;
-        }
-        if (porcentaje >= kMitadDeRutaPorCiento && setStatus() == fase::kAscenso) CambiarCrucero(abandonarBucle);
+        const bool ascenso = porcentaje >= kMitadDeRutaPorCiento && setStatus() == fase::kAscenso;
+        anotarEventosUnicos(ascenso);
     } catch (const std::exception& error) {
-        qCWarning(lcEtiquetas).noquote() << "cambio automático de crucero:" << error.what();
-    }
-    try {
-        enviarSalidaSiToca(abandonarBucle);
-    } catch (const std::exception& error) {
-        qCWarning(lcEtiquetas).noquote() << "salida.php:" << error.what();
-    }
-    try {
-        enviarDespegueSiToca(abandonarBucle);
-    } catch (const std::exception& error) {
-        qCWarning(lcEtiquetas).noquote() << "Despegue.php:" << error.what();
+        qCWarning(lcEtiquetas).noquote() << "eventos de una vez:" << error.what();
     }
     try {
         if (armarVigilante() && !entorno.vigilanteArrancado()) entorno.arrancarVigilante();
@@ -117,12 +169,13 @@ FinPasada pasadaEtiquetas(const EntornoPasada& entorno) {
 }
 
 void etiquetas(const EntornoPasada& entorno) {
+    EstadoPasada estado;
     // A Parar4 that cuts the wait short still lets one more pass run up to its own test after the refresh. Passes
     // start a second apart, whatever a pass takes (a simulator frame at least): one sample, and one line of the
     // track, per second of flight.
     for (;;) {
         const auto inicio = std::chrono::steady_clock::now();
-        if (pasadaEtiquetas(entorno) == FinPasada::Terminar) return;
+        if (pasadaEtiquetas(entorno, estado) == FinPasada::Terminar) return;
         const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(inicio + kPeriodoEtiquetas -
                                                                                  std::chrono::steady_clock::now());
         esperarOParar(std::max(resto, std::chrono::milliseconds(0)), Parada::Bucles);

@@ -1,9 +1,13 @@
 #pragma once
-// The live display loop: about once a second, sample the simulator, name the phase, refresh the home page
-// and fire the flight's one-time events.
+// The live display loop: about once a second, sample the simulator, watch what X-Plane does to the flight, name the
+// phase, refresh the home page and record the flight's one-time events.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "flight/integridad.h"
 #include "loops/cambios.h"
 
 enum class FinPasada { Seguir, Terminar };
@@ -16,8 +20,16 @@ struct EntornoPasada {
     std::function<void()> arrancarVigilante;
 };
 
+// What the loop keeps from one pass to the next.
+struct EstadoPasada {
+    EstadoIntegridad integridad;
+    std::chrono::steady_clock::time_point origen = std::chrono::steady_clock::now();  // the watch's clock starts here
+    // How many events of this run the window's lists show; nothing before the first pass.
+    std::optional<std::uint64_t> eventosMostrados;
+};
+
 // One pass without its wait. Terminar when a stop flag ends the loop.
-FinPasada pasadaEtiquetas(const EntornoPasada& entorno);
+FinPasada pasadaEtiquetas(const EntornoPasada& entorno, EstadoPasada& estado);
 
 // The loop: passes one second apart until a stop flag is set.
 void etiquetas(const EntornoPasada& entorno);

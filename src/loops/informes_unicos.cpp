@@ -1,56 +1,106 @@
 #include "loops/informes_unicos.h"
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
+#include <QLoggingCategory>
+
+#include "core/paradas.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
+#include "web/crucero.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcInformesUnicos, "trazavuelo.informesunicos", QtCriticalMsg)
+
+constexpr std::chrono::milliseconds kPeriodoInformes{1000};
 
 void exigirAceptado(const RespuestaWeb& respuesta, const char* ruta) {
     if (!respuesta.aceptada())
         throw std::runtime_error(std::string(ruta) + ": la aerolínea respondió " + std::to_string(respuesta.estado));
 }
 
-}  // namespace
-
-void enviarSalidaSiToca(const std::function<bool()>& abandonar) {
-    std::string reserva;
-    std::int64_t fob = 0;
+// Sends the request and, once the airline took it, sets the flag that says so and saves it. Throws when it failed.
+void enviarUnaVez(const Peticion& peticion, bool Variables::*enviado, const std::function<bool()>& abandonar) {
+    exigirAceptado(LeerWeb(peticion, abandonar), peticion.ruta.c_str());
     {
         Cerrojo cerrojo(cerrojoEstado);
-        if (!variables.muestraRecibida || !variables.Motores || variables.Parar) return;
-        reserva = variables.reservasID;
-        fob = variables.FOB;
-    }
-    exigirAceptado(LeerWeb(peticionSalida(reserva, fob), abandonar), "salida.php");
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        variables.Parar = true;
+        variables.*enviado = true;
     }
     // Saved at once, so that a restart does not send it again.
     EscribirStatus();
 }
 
-void enviarDespegueSiToca(const std::function<bool()>& abandonar) {
-    std::string reserva;
-    std::int64_t vientoD = 0, vientoV = 0, rumbo = 0, fob = 0;
+}  // namespace
+
+void anotarEventosUnicos(bool ascensoPasadaMitad) {
+    bool anotado = false;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        // A restored Salida with no sample yet would report the wind, heading and fuel of an empty record.
-        if (!variables.muestraRecibida || !variables.Salida || variables.Parar2) return;
-        reserva = variables.reservasID;
-        vientoD = variables.VientoD;
-        vientoV = variables.VientoV;
-        rumbo = variables.Rumbo;
-        fob = variables.FOB;
+        Variables& v = variables;
+        if (!v.muestraRecibida || v.sinDatosVivos) return;
+        if (v.Motores && !v.Parar && !v.fobSalida) {
+            v.fobSalida = v.FOB;
+            anotado = true;
+        }
+        // A take-off that a restored Salida stands for is recorded with the first live sample of this run.
+        if (v.Salida && !v.Parar2 && !v.valoresDespegue) {
+            v.valoresDespegue = Variables::ValoresDespegue{v.VientoD, v.VientoV, v.Rumbo, v.FOB};
+            anotado = true;
+        }
+        if (ascensoPasadaMitad && !v.cruceroPendiente) v.cruceroPendiente = v.MSL;
     }
-    exigirAceptado(LeerWeb(peticionDespegue(reserva, vientoD, vientoV, rumbo, fob), abandonar), "Despegue.php");
+    if (anotado) EscribirStatus();
+}
+
+void enviarInformesUnicos(const std::function<bool()>& abandonar) {
+    std::optional<Peticion> salida, despegue;
+    std::optional<std::int64_t> crucero;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        variables.Parar2 = true;
+        const Variables& v = variables;
+        if (v.fobSalida && !v.Parar) salida = peticionSalida(v.reservasID, *v.fobSalida);
+        if (v.valoresDespegue && !v.Parar2) {
+            const Variables::ValoresDespegue& d = *v.valoresDespegue;
+            despegue = peticionDespegue(v.reservasID, d.VDD, d.VVD, d.rumbo, d.FOB);
+        }
+        crucero = v.cruceroPendiente;
     }
-    EscribirStatus();
+    // Each in a scope of its own: one that keeps failing holds back no other.
+    if (salida) {
+        try {
+            enviarUnaVez(*salida, &Variables::Parar, abandonar);
+        } catch (const std::exception& error) {
+            qCWarning(lcInformesUnicos).noquote() << error.what();
+        }
+    }
+    if (despegue) {
+        try {
+            enviarUnaVez(*despegue, &Variables::Parar2, abandonar);
+        } catch (const std::exception& error) {
+            qCWarning(lcInformesUnicos).noquote() << error.what();
+        }
+    }
+    if (crucero) {
+        try {
+            CambiarCrucero(*crucero, abandonar);
+        } catch (const std::exception& error) {
+            qCWarning(lcInformesUnicos).noquote() << "cambio automático de crucero:" << error.what();
+        }
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.cruceroPendiente.reset();
+    }
+}
+
+void informesUnicos() {
+    const auto abandonar = [] { return debeParar(Parada::Bucles); };
+    while (!abandonar()) {
+        enviarInformesUnicos(abandonar);
+        esperarOParar(kPeriodoInformes, Parada::Bucles);
+    }
 }

@@ -18,7 +18,9 @@
 #include "files/registro_toma.h"
 #include "files/statustxt.h"
 #include "files/vuelos.h"
+#include "files/eventos.h"
 #include "flight/aterrizaje.h"
+#include "flight/vigia_toma.h"
 #include "flight/toma.h"
 #include "loops/pagina_toma.h"
 #include "sim/xpdata.h"
@@ -34,24 +36,15 @@ using Reloj = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPeriodoVigilante{20};
 // How often the card goes to the window while it fills in.
 constexpr std::chrono::milliseconds kPeriodoTarjeta{500};
-// The card's readings end by this long after the capture even when no reading comes.
+// The card's readings end by this long after the contact even when no reading comes.
 constexpr std::chrono::seconds kLecturaMaxima{static_cast<int>(kLecturaMaximaTrasContactoS)};
-// The readings before the contact start at the last one at or above this height.
-constexpr double kInicioTarjetaPies = 50.0;
 
 bool abandonarVigilante() { return debeParar(Parada::Todo); }
 
-// One reading: the height (ft) and vertical speed (fpm) the capture decides on, rounded as the sample rounds them, and
-// the card's reading when the simulator answered.
-struct Lectura {
-    std::int64_t AGL = 0, VS = 0;
-    std::optional<LecturaToma> tarjeta;
-};
-
 double segundosDesde(Reloj::time_point origen) { return std::chrono::duration<double>(Reloj::now() - origen).count(); }
 
-// The card's reading, stamped when its reply came; nothing when it failed.
-std::optional<LecturaToma> leerTarjeta(Reloj::time_point origen) {
+// The watcher's own reading, stamped when its reply came; nothing when it failed.
+std::optional<LecturaToma> leer(Reloj::time_point origen) {
     try {
         LecturaToma lectura = LeerToma();
         lectura.segundo = segundosDesde(origen);
@@ -62,36 +55,17 @@ std::optional<LecturaToma> leerTarjeta(Reloj::time_point origen) {
     }
 }
 
-// The watcher's own reading; when it fails, the live loop's latest sample, if any sample has measured it.
-bool leer(Lectura& lectura, Reloj::time_point origen) {
-    try {
-        if (auto tarjeta = leerTarjeta(origen)) {
-            lectura = {redondearEntero(tarjeta->alturaPies), redondearEntero(tarjeta->vsFpm), std::move(tarjeta)};
-            return true;
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcVigilante).noquote() << "lectura del vigilante:" << error.what();
-    }
+// Before a contact it reads fast only on short final by the live loop's latest sample, so that the simulator is not
+// loaded for the rest of the flight; not while parked after a contact it did not see (a reload, a restart on the
+// ground), until the aircraft flies again.
+bool leerRapido(const VigiaToma& vigia) {
+    if (vigia.fase != VigiaToma::Fase::Aproximacion) return true;
     Cerrojo cerrojo(cerrojoEstado);
-    if (!variables.AGLMedido) return false;
-    lectura = {variables.AGL, variables.VS, std::nullopt};
-    return true;
+    const Variables& v = variables;
+    if (!v.AGLMedido || !enFinalCorta(v.AGL, v.VS)) return false;
+    return !(vigia.noVistaDicha && v.OnGround);
 }
 
-// The aircraft's height as this run has seen it: a contact counts only after it was seen in the air.
-void notarAltura(std::int64_t agl) {
-    if (agl <= kSueloFt) return;
-    Cerrojo cerrojo(cerrojoEstado);
-    variables.vistoEnElAire = true;
-}
-
-bool vistoEnElAire() {
-    Cerrojo cerrojo(cerrojoEstado);
-    return variables.vistoEnElAire;
-}
-
-// Reads fast only on short final by the live loop's latest sample, so that the simulator is not loaded
-// for the rest of the flight (after a go-around the watcher waits for the next short final).
 bool finalCortaVista() {
     Cerrojo cerrojo(cerrojoEstado);
     return variables.AGLMedido && enFinalCorta(variables.AGL, variables.VS);
@@ -144,11 +118,11 @@ private:
     std::thread hilo_;
 };
 
-// The first reading on the ground: the capture, its report, and the rate on the page Toma.
-std::unique_ptr<Informe> contacto(const Lectura& lectura, const Entregar& entregar) {
+// The landing of the flight: the capture, its report, and the rate on the page Toma.
+std::unique_ptr<Informe> capturar(const LecturaToma& contacto, const Entregar& entregar) {
     std::optional<Peticion> peticion;
     try {
-        peticion = Toma(lectura.VS);
+        peticion = Toma(contacto);
     } catch (const std::exception& error) {
         qCWarning(lcVigilante).noquote() << "Toma:" << error.what();
     }
@@ -162,10 +136,19 @@ std::unique_ptr<Informe> contacto(const Lectura& lectura, const Entregar& entreg
         Cambios{cambioTexto(Control::lbl_Toma, "Toma: " + textoEntero(rate)), cambioPagina(Control::Toma)}, entregar);
 }
 
-// Before the contact the card keeps the readings from the last one at or above 50 ft.
-void anotarAproximacion(std::vector<LecturaToma>& lecturas, const LecturaToma& lectura) {
-    if (lectura.alturaPies >= kInicioTarjetaPies) lecturas.clear();
-    lecturas.push_back(lectura);
+// Why a contact was not measured, as the page Toma says it.
+std::string textoNoVista(const VigiaToma& vigia) {
+    bool vistoEnElAire = false;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        vistoEnElAire = variables.vistoEnElAire;
+    }
+    if (vigia.huecoNoVisto)
+        return "Toma no medida: X-Plane no respondió durante " + textoFijo(*vigia.huecoNoVisto, 1) +
+               " s en el momento del contacto";
+    if (!vistoEnElAire) return kTomaNoMedida;
+    return "Toma no medida: el avión apareció en tierra sin que Trazavuelo viera el contacto (X-Plane no respondía o "
+           "movió el avión)";
 }
 
 void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& entregar, bool definitiva) {
@@ -182,75 +165,76 @@ void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& e
     entregar(std::move(cambios));
 }
 
-// After the capture: reads on until the card is complete, handing it over as it fills in, then the final card and
-// toma.csv.
-void leerHastaCompletar(std::vector<LecturaToma>& lecturas, const Entregar& entregar, Reloj::time_point origen) {
-    const auto limite = Reloj::now() + kLecturaMaxima;
-    auto entregada = Reloj::now();
-    bool completa = false;
-    while (!leerParar5()) {
-        const auto inicio = Reloj::now();
-        if (auto lectura = leerTarjeta(origen)) lecturas.push_back(std::move(*lectura));
-        completa = lecturasCompletas(lecturas) || inicio >= limite;
-        if (completa) break;
-        if (inicio - entregada >= kPeriodoTarjeta) {
-            entregarTarjeta(lecturas, entregar, false);
-            entregada = inicio;
-        }
-        esperarPeriodo(inicio);
-    }
-    guardarTomaCsv(lecturas, analizarAterrizaje(lecturas).segundoContacto);
-    if (completa) entregarTarjeta(lecturas, entregar, true);
-}
-
 }  // namespace
 
-std::optional<Peticion> Toma(std::int64_t vsContacto) {
-    {
-        Cerrojo cerrojo(cerrojoEstado);
-        if (variables.Parar3) return std::nullopt;
-        variables.Parar3 = true;
-    }
-    DatosXP();
+std::optional<Peticion> Toma(const LecturaToma& contacto) {
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;
-    const ResultadoToma toma = decidirToma(vsContacto, v.userID, azarUniforme);
+    if (v.Parar3) return std::nullopt;
+    v.Parar3 = true;
+    const ResultadoToma toma = decidirToma(redondearEntero(contacto.vsFpm), v.userID, azarUniforme);
     v.TomaReal = toma.TomaReal;
     v.RToma = toma.RToma;
     if (toma.TomaVIP) v.TomaVIP = true;
     v.valoresStatus.at(kCampoToma) = textoEntero(v.RToma);
     EscribirStatus();
-    return peticionToma(v.reservasID, v.VientoD, v.VientoV, v.Rumbo, v.FOB);
+    const auto entero = [](const std::optional<double>& valor, std::int64_t enMuestra) {
+        return valor ? redondearEntero(*valor) : enMuestra;
+    };
+    return peticionToma(v.reservasID, entero(contacto.vientoDireccion, v.VientoD),
+                        entero(contacto.vientoNudos, v.VientoV), entero(contacto.rumbo, v.Rumbo),
+                        entero(contacto.combustibleKg, v.FOB));
 }
 
 void timer002(const Entregar& entregar) {
     const auto origen = Reloj::now();
-    std::vector<LecturaToma> lecturas;
+    VigiaToma vigia;
+    std::unique_ptr<Informe> informe;
+    auto limite = Reloj::time_point::max();
+    auto entregada = Reloj::now();
     while (!leerParar5()) {
         const auto inicio = Reloj::now();
-        Lectura lectura;
-        if (!finalCortaVista()) {
+        if (!leerRapido(vigia)) {
             // Climbing away: the next approach gets a card of its own.
-            lecturas.clear();
-        } else if (leer(lectura, origen)) {
-            notarAltura(lectura.AGL);
-            if (lectura.tarjeta) anotarAproximacion(lecturas, *lectura.tarjeta);
-            if (lectura.AGL < kSueloFt) {
-                // A contact this run never saw coming (the program was started on the runway after it) is not
-                // measured: the aircraft at rest would report a perfect landing that nobody flew.
-                if (!vistoEnElAire()) {
-                    {
-                        Cerrojo cerrojo(cerrojoEstado);
-                        variables.Parar3 = true;
-                    }
-                    entregar({cambioTexto(Control::lbl_Toma, kTomaNoMedida), cambioPagina(Control::Toma)});
-                    return;
-                }
-                const auto informe = contacto(lectura, entregar);
-                leerHastaCompletar(lecturas, entregar, origen);
+            if (!finalCortaVista()) olvidarAproximacion(vigia);
+            esperarPeriodo(inicio);
+            continue;
+        }
+        if (const auto lectura = leer(origen)) {
+            switch (anotarLectura(vigia, *lectura)) {
+                case SucesoVigia::Contacto:
+                    limite = inicio + kLecturaMaxima;
+                    break;
+                case SucesoVigia::ToqueYDespegue:
+                    anotarEvento({TipoEvento::ToqueYDespegue,
+                                  textoEntero(redondearEntero(vigia.toque->vsFpm)) + " fpm"});
+                    limite = Reloj::time_point::max();
+                    break;
+                case SucesoVigia::NoVista:
+                    entregar({cambioTexto(Control::lbl_Toma, textoNoVista(vigia)), cambioPagina(Control::Toma)});
+                    break;
+                case SucesoVigia::Asentada:
+                    informe = capturar(lecturaDeLaToma(vigia), entregar);
+                    entregada = inicio;
+                    break;
+                case SucesoVigia::Ninguno:
+                    break;
+            }
+        }
+        if (vigia.fase == VigiaToma::Fase::Asentada) {
+            if (lecturasCompletas(vigia.lecturas) || inicio >= limite) {
+                guardarTomaCsv(vigia.lecturas, vigia.lecturas[vigia.contacto].segundo);
+                entregarTarjeta(vigia.lecturas, entregar, true);
                 return;
+            }
+            if (inicio - entregada >= kPeriodoTarjeta) {
+                entregarTarjeta(vigia.lecturas, entregar, false);
+                entregada = inicio;
             }
         }
         esperarPeriodo(inicio);
     }
+    // Stopped before the card was complete: what was read is kept.
+    if (vigia.fase == VigiaToma::Fase::Asentada)
+        guardarTomaCsv(vigia.lecturas, vigia.lecturas[vigia.contacto].segundo);
 }

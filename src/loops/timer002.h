@@ -1,27 +1,29 @@
 #pragma once
-// The touchdown watcher: on short final, reads the simulator every 20 ms (once per simulator frame when a frame
-// takes longer), captures the touchdown rate at the contact, once per flight, and goes on reading through the
-// roll-out for the landing card.
+// The touchdown watcher: on short final, reads the simulator every 20 ms (once per simulator frame when a frame takes
+// longer), sees the contact in its own readings, tells a touch-and-go from the landing of the flight, measures and
+// reports that landing once, and goes on reading through the roll-out for the landing card.
 
-#include <cstdint>
 #include <optional>
 
+#include "core/lectura_toma.h"
 #include "loops/cambios.h"
 #include "web/catalogo.h"
 
-// The capture: a fresh sample for the wind, heading and fuel, the rate decided from vsContacto (fpm) and saved in the
-// status file. Returns the "Toma.php" report to send; nothing when this run has already captured (Parar3). Throws
-// std::runtime_error when the fresh sample's connection cannot be opened (Parar3 stays set, nothing is stored).
-std::optional<Peticion> Toma(std::int64_t vsContacto);
+// The capture of the landing of the flight, from the reading it met the ground with (lecturaDeLaToma): the rate decided
+// from its vertical speed (fpm) and saved in the status file. Returns the "Toma.php" report to send, with that reading's
+// wind, heading and fuel (the latest sample's where the reading lacks one); nothing when this run has already captured
+// (Parar3).
+std::optional<Peticion> Toma(const LecturaToma& contacto);
 
 // What the page Toma says of a contact this run did not see (no rate is captured or sent for it).
 inline constexpr const char* kTomaNoMedida =
     "Toma no medida: Trazavuelo no estaba en marcha cuando el avión tocó tierra";
 
-// The watcher loop. Reads while the display loop's latest sample is on short final (enFinalCorta), keeping the
-// readings from the last one at or above 50 ft. At the first reading below 2 ft it captures the rate (when a reading
-// of this run had the aircraft in the air before it; otherwise it shows kTomaNoMedida and ends), sends "Toma.php" and
-// then shows the rate on the page Toma, both beside the readings, which go on until the card is complete
-// (lecturasCompletas, or 90 s), handing the card to the window twice a second as it fills in; then the final card,
-// the request to save it as toma.png, and toma.csv. Ends at once when Parar5 is set.
+// The watcher loop. Reads while the display loop's latest sample is on short final, and from a contact on until the
+// card is complete, deciding on every reading (flight/vigia_toma). A touch-and-go is written to eventos.csv and the
+// watcher goes on to the next approach. A contact it did not see is told on the page Toma ("Toma no medida: " and why)
+// and nothing is measured; it goes on too. Once the aircraft has stayed on the ground after a contact it saw, it captures
+// the rate (Toma), sends "Toma.php" beside the readings and then shows the rate on the page Toma, hands the card to the
+// window twice a second as it fills in, and ends with the final card, the request to save it as toma.png, and toma.csv.
+// Ends at once when Parar5 is set.
 void timer002(const Entregar& entregar);

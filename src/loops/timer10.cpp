@@ -7,7 +7,8 @@
 #include "core/paradas.h"
 #include "files/log.h"
 #include "files/statustxt.h"
-#include "flight/distancias.h"
+#include "files/eventos.h"
+#include "loops/progreso.h"
 #include "web/informes.h"
 
 namespace {
@@ -22,7 +23,9 @@ FinCiclo cicloTimer10() {
     // The flags in memory are the live truth while the program runs: the cycle saves them and never
     // reloads them from the file, which would undo what the display loop latched since the last write.
     try {
-        DistanciaRecorrida();
+        // A leg that was not flown (the display loop cuts a jump it sees; this one came across a restart) is not
+        // counted, and the flight's record keeps it.
+        if (const auto salto = DistanciaRecorrida()) anotarEvento({TipoEvento::Salto, detalleSalto(*salto)});
         ModVueloActivo([] { return debeParar(Parada::Bucles); });
         EscribirStatus();
     } catch (const std::exception& error) {

@@ -8,9 +8,18 @@
 #include <stdexcept>
 #include <utility>
 
+#include <QLoggingCategory>
+
 #include "core/instalacion.h"
 
 namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcXpc, "trazavuelo.xpc", QtCriticalMsg)
+
+// sim/version/xplane_internal_version of a real X-Plane: 9xxxx (9.x) up to below 1000000.
+constexpr float kVersionMinima = 90000.0f;
+constexpr float kVersionMaxima = 1000000.0f;
 
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4, "float must be IEEE-754 binary32");
 static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8, "double must be IEEE-754 binary64");
@@ -143,6 +152,7 @@ void ClienteXPC::abrir() {
     socket_ = std::move(socket);
     // The simulator behind a new socket may be another one (restarted, or another version).
     versionLeida_ = false;
+    versionAvisada_ = false;
     versionInterna_.reset();
 }
 
@@ -154,10 +164,17 @@ void ClienteXPC::cerrar() {
 void ClienteXPC::tomarVersion(FilasDataref& filas) {
     const FilaDataref fila = std::move(filas.back());
     filas.pop_back();
-    versionLeida_ = true;
-    // An empty row (a simulator without it) or a value that is no version leaves it unknown for this socket.
-    if (!fila.empty() && std::isfinite(fila[0]) && fila[0] >= 0.0f && fila[0] < 1e7f)
+    // X-Plane 9 to 12 say 9xxxx to 12xxxx. An empty row or a value that is no version is asked again with the next read
+    // (one name more in a request that goes anyway); nothing the program measures depends on it.
+    if (!fila.empty() && std::isfinite(fila[0]) && fila[0] >= kVersionMinima && fila[0] < kVersionMaxima) {
         versionInterna_ = static_cast<std::int32_t>(fila[0]);
+        versionLeida_ = true;
+        return;
+    }
+    if (!versionAvisada_)
+        qCWarning(lcXpc).noquote() << "X-Plane da una versión que no se puede usar:"
+                                   << (fila.empty() ? QStringLiteral("(vacía)") : QString::number(fila[0]));
+    versionAvisada_ = true;
 }
 
 std::uint16_t ClienteXPC::puertoLocal() const {

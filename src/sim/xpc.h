@@ -68,8 +68,8 @@ inline constexpr const char* kDatarefVersionInterna = "sim/version/xplane_intern
 // socket (not a read that times out) drops it, and the next read opens a new one. Every read sends its request(s) and
 // waits for valid replies up to the time limit in total; the socket is drained first, so a late reply to an earlier
 // request is never taken. The drain is bounded: more than a few hundred waiting datagrams, or more than the time limit,
-// fails the read. The simulator's version rides in the first GETD of each socket, and in the first after a GETD went
-// unanswered (one name more, no request more), until a reply brings it; the rows returned are always those of the
+// fails the read. The simulator's version rides in the GETDs of each socket (one name more, no request more) until a
+// reply brings one that can be used, and again after a GETD went unanswered; the rows returned are always those of the
 // names asked for.
 class ClienteXPC {
 public:
@@ -86,7 +86,8 @@ public:
     // The socket's local port (tests). Throws std::runtime_error when it is closed.
     std::uint16_t puertoLocal() const;
     // sim/version/xplane_internal_version as the last GETD that carried it brought it; nothing before the first, or
-    // when the simulator does not know the dataref (then X-Plane 11's units are taken).
+    // while the simulator gives none that can be used (empty, 0, negative, absurd), which is asked again with each
+    // GETD and logged once per socket (trazavuelo.xpc).
     std::optional<std::int32_t> versionInterna() const { return versionInterna_; }
 
     // One GETD of these names (see codificarGETD). Throws std::runtime_error when no valid RESP comes
@@ -112,6 +113,7 @@ private:
     bool cerrado_ = false;
     // Whether the simulator answering now has told its version (or that it has none).
     bool versionLeida_ = false;
+    bool versionAvisada_ = false;  // an unusable version was logged for this socket
     std::optional<std::int32_t> versionInterna_;
     std::chrono::milliseconds espera_;
     // No plugin reply is larger than its 4096-byte buffer; a datagram that fills this one is dropped.

@@ -1,5 +1,6 @@
 #include "sim/xpdata.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -13,7 +14,6 @@
 #include "core/numeros.h"
 #include "core/unidades.h"
 #include "core/variables.h"
-#include "flight/toma.h"
 #include "sim/xpc.h"
 
 namespace {
@@ -28,8 +28,6 @@ constexpr std::int64_t kFlujoMaximoKgPorHora = 10000;
 constexpr int kDecimalesMach = 3;
 constexpr int kDecimalesQNH = 2;
 constexpr std::size_t kCifrasMach = 4;
-// X-Plane 12.0.0's internal version: from it on, sim/weather/wind_speed_kt is in m/s.
-constexpr std::int32_t kVersionVientoMetrosPorSegundo = 120000;
 
 // The datarefs of a sample, in one GETD; the indices name their rows.
 enum Dato : std::size_t {
@@ -47,6 +45,13 @@ enum Dato : std::size_t {
     kCombustible,
     kFlujoMotores,
     kPresion,
+    kVientoAvionVelocidad,
+    kVientoAvionDireccion,
+    kPausa,
+    kVelocidadSimulacion,
+    kMultiplicadorSuelo,
+    kRepeticion,
+    kAccidente,
 };
 constexpr const char* kNombresMuestra[] = {
     "sim/test/test_float",
@@ -63,6 +68,13 @@ constexpr const char* kNombresMuestra[] = {
     "sim/flightmodel/weight/m_fuel_total",
     "sim/flightmodel/engine/ENGN_FF_",
     "sim/weather/barometer_sealevel_inhg",
+    kDatarefVientoAvionVelocidad,
+    kDatarefVientoAvionDireccion,
+    "sim/time/paused",
+    "sim/time/sim_speed",
+    "sim/time/ground_speed",
+    "sim/time/is_in_replay",
+    "sim/flightmodel2/misc/has_crashed",
 };
 
 // The datarefs of one reading of the touchdown watcher, in one GETD; the indices name their rows.
@@ -79,6 +91,11 @@ enum DatoToma : std::size_t {
     kTomaTren,
     kTomaVientoDireccion,
     kTomaVientoVelocidad,
+    kTomaVientoAvionVelocidad,
+    kTomaVientoAvionDireccion,
+    kTomaCombustible,
+    kTomaPausa,
+    kTomaRepeticion,
 };
 constexpr const char* kNombresToma[] = {
     "sim/flightmodel/position/y_agl",
@@ -93,6 +110,11 @@ constexpr const char* kNombresToma[] = {
     "sim/cockpit2/controls/gear_handle_down",
     "sim/weather/wind_direction_degt",
     "sim/weather/wind_speed_kt",
+    kDatarefVientoAvionVelocidad,
+    kDatarefVientoAvionDireccion,
+    "sim/flightmodel/weight/m_fuel_total",
+    "sim/time/paused",
+    "sim/time/is_in_replay",
 };
 
 const std::vector<std::string>& nombresMuestra() {
@@ -112,6 +134,8 @@ public:
 
     // Element `elemento` of the row of `dato` (std::out_of_range when the reply or the element is missing).
     float valor(Dato dato, std::size_t elemento = 0) const { return filas().at(dato).at(elemento); }
+    // Whether the simulator answered and knows the dataref (its row is not empty).
+    bool fila(Dato dato) const { return lectura_.filas && !lectura_.filas->at(dato).empty(); }
 
     // The dataref read that steps 1 and 2 make before the position: its value is not used, but a sample
     // whose GETD went unanswered takes no position either.
@@ -218,7 +242,6 @@ bool DatosXP() {
     }
     const bool respondida = lectura.filas && lectura.posicion;
     const Muestra m(std::move(lectura));
-    const std::optional<std::int32_t> version = cliente.versionInterna();
 
     paso([&] {
         const double latitud = finito(m.posicion().latitud);
@@ -248,12 +271,19 @@ bool DatosXP() {
         Cerrojo cerrojo(cerrojoEstado);
         variables.AGL = altura;
         variables.AGLMedido = true;
-        if (altura > kSueloFt) variables.vistoEnElAire = true;
         agl = true;
     });
     paso([&] { guardar(&Variables::VS, enteroXP(m.valor(kVelocidadVertical))); });
-    paso([&] { guardar(&Variables::VientoD, enteroXP(m.valor(kDireccionViento))); });
-    paso([&] { guardar(&Variables::VientoV, redondearEntero(nudosVientoXP(m.valor(kVelocidadViento), version))); });
+    // X-Plane 12 says the wind at the aircraft in m/s; an older X-Plane does not know that dataref (an empty row) and
+    // gives wind_speed_kt in knots.
+    const bool vientoAvion = m.fila(kVientoAvionVelocidad);
+    paso([&] {
+        guardar(&Variables::VientoD, enteroXP(m.valor(vientoAvion ? kVientoAvionDireccion : kDireccionViento)));
+    });
+    paso([&] {
+        guardar(&Variables::VientoV, vientoAvion ? nudosDesdeMetrosPorSegundo(m.valor(kVientoAvionVelocidad))
+                                                 : enteroXP(m.valor(kVelocidadViento)));
+    });
     paso([&] {
         Cerrojo cerrojo(cerrojoEstado);
         variables.Viento = textoEntero(variables.VientoD) + "/" + textoEntero(variables.VientoV);
@@ -279,7 +309,35 @@ bool DatosXP() {
     });
     paso([&] { guardar(&Variables::QNH, textoQNH(m.valor(kPresion))); });
     paso([&] { guardar(&Variables::QNHhpa, textoQNHhpa(m.valor(kPresion))); });
+    // What X-Plane says of its own time; nothing when it does not say it (or did not answer).
+    const auto interruptor = [&](Dato dato) -> std::optional<bool> {
+        try {
+            return finito(m.valor(dato)) >= 0.5;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    const auto factor = [&](Dato dato) -> std::optional<double> {
+        try {
+            return finito(m.valor(dato));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.pausaXP = interruptor(kPausa);
+        variables.repeticionXP = interruptor(kRepeticion);
+        variables.accidenteXP = interruptor(kAccidente);
+        variables.velocidadSimXP = factor(kVelocidadSimulacion);
+        variables.multiplicadorSueloXP = factor(kMultiplicadorSuelo);
+    }
     if (gs && msl && agl) guardar(&Variables::muestraRecibida, true);
+    // When these values were X-Plane's: the reports carry none older than they may.
+    if (respondida)
+        guardar(&Variables::utcMuestraMs, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                        std::chrono::system_clock::now().time_since_epoch())
+                                                                        .count()));
     return respondida;
 }
 
@@ -309,13 +367,16 @@ LecturaToma LeerToma() {
     l.cargaG = opcional(kTomaCarga);
     l.enTierra = interruptor(kTomaEnTierra);
     l.trenAbajo = interruptor(kTomaTren);
-    l.vientoDireccion = opcional(kTomaVientoDireccion);
-    if (opcional(kTomaVientoVelocidad))
-        l.vientoNudos = nudosVientoXP(valor(kTomaVientoVelocidad), cliente.versionInterna());
+    // As the sample: X-Plane 12's wind at the aircraft in m/s, an older X-Plane's wind_speed_kt in knots.
+    if (!filas.at(kTomaVientoAvionVelocidad).empty()) {
+        l.vientoDireccion = opcional(kTomaVientoAvionDireccion);
+        if (const auto v = opcional(kTomaVientoAvionVelocidad)) l.vientoNudos = *v * kNudosPorMetroSegundo;
+    } else {
+        l.vientoDireccion = opcional(kTomaVientoDireccion);
+        l.vientoNudos = opcional(kTomaVientoVelocidad);
+    }
+    l.combustibleKg = opcional(kTomaCombustible);
+    l.pausa = interruptor(kTomaPausa);
+    l.repeticion = interruptor(kTomaRepeticion);
     return l;
-}
-
-double nudosVientoXP(float valor, std::optional<std::int32_t> versionInterna) {
-    const double leido = finito(static_cast<double>(valor));
-    return versionInterna && *versionInterna >= kVersionVientoMetrosPorSegundo ? leido * kNudosPorMetroSegundo : leido;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "flight/aterrizaje.h"
+#include "core/lectura_toma.h"
 
 // Reads "sim/test/test_float" once on this thread's connection: Simulador becomes true when a reply comes,
 // false when none comes within the time limit. Throws std::runtime_error when the connection cannot be
@@ -16,17 +16,18 @@
 void XPconexion();
 
 // One sample on this thread's connection: every dataref in one GETD and the position in one GETP, then the
-// 22 steps of the sample in
-// order, each storing its field under the state lock and failing alone (its field keeps its value) when
-// its reply, row, element or conversion fails or a value is not finite. The wind speed is stored in knots whatever
-// X-Plane serves it in (versionInterna). Returns within one time limit when X-Plane is silent: true when both reads
+// 22 steps of the sample in order, each storing its field under the state lock and failing alone (its field keeps its
+// value) when its reply, row, element or conversion fails or a value is not finite; then what X-Plane says of its own
+// time (paused, sim speed, ground-speed multiplier, replay, crashed), each empty when not said. The wind is X-Plane 12's
+// wind at the aircraft (m/s, turned into knots) where X-Plane serves it, and sim/weather/wind_speed_kt (knots) where it
+// does not (an older X-Plane). Returns within one time limit when X-Plane is silent: true when both reads
 // were answered (the stored values are of this moment), false otherwise. Throws std::runtime_error when the
 // connection cannot be opened.
 bool DatosXP();
 
-// One reading of the touchdown watcher on this thread's connection: every dataref of the landing card in one GETD,
-// in pilot's units (feet, fpm, knots, degrees, g; the wind speed in knots whatever X-Plane serves it in), storing
-// nothing; its time is left for the caller. Throws std::runtime_error when the connection cannot be opened or no
+// One reading of the touchdown watcher on this thread's connection: every dataref of the landing card, the fuel on board
+// and whether X-Plane is paused or replaying, in one GETD, in pilot's units (feet, fpm, knots, degrees, g, kg; the wind
+// as the sample takes it), storing nothing; its time is left for the caller. Throws std::runtime_error when the connection cannot be opened or no
 // reply comes in time, and std::exception (std::out_of_range, std::invalid_argument) when the height or the
 // vertical speed is missing or not finite; any other value that is missing or not finite is left out.
 LecturaToma LeerToma();
@@ -41,6 +42,7 @@ std::string textoMach(float mach);                      // 0.785 -> ".785", 0.8 
 std::int64_t kilosHoraDesdeKilosSegundo(float kgPorS);  // engine fuel flow, kg/s -> kg/h; above 10000 -> 0
 std::string textoQNH(float inHg);                       // 29.921 -> "29.92", 30.0 -> "30.0"
 std::string textoQNHhpa(float inHg);                    // 29.921 -> "1013"
-// sim/weather/wind_speed_kt in knots: X-Plane 12 and later (internal version 120000 or more) serve it in m/s
-// despite its name; earlier versions, and a simulator whose version is unknown, in knots.
-double nudosVientoXP(float valor, std::optional<std::int32_t> versionInterna);
+
+// X-Plane 12's wind at the aircraft, m/s by definition; X-Plane 11 and older do not know these datarefs.
+inline constexpr const char* kDatarefVientoAvionVelocidad = "sim/weather/aircraft/wind_now_speed_msc";
+inline constexpr const char* kDatarefVientoAvionDireccion = "sim/weather/aircraft/wind_now_direction_degt";

@@ -68,13 +68,11 @@ ResultadoCrucero cambiarCruceroManual(const std::string& texto) {
     return ResultadoCrucero::Cambiado;
 }
 
-void CambiarCrucero(const std::function<bool()>& abandonar) {
+void CambiarCrucero(std::int64_t pies, const std::function<bool()>& abandonar) {
     std::string reservasID;
-    std::int64_t pies = 0;
     {
         Cerrojo cerrojo(cerrojoEstado);
         reservasID = variables.reservasID;
-        pies = variables.MSL;
     }
     // The phase rules subtract margins from the cruise altitude: never adopt one they cannot work with.
     if (pies < kAltitudCruceroMinimaFt || pies > kAltitudCruceroMaximaFt)

@@ -20,7 +20,7 @@ enum class ResultadoCrucero {
 // The pilot's typed cruise altitude: sends it in feet and, once the request went out, sets altitud.
 ResultadoCrucero cambiarCruceroManual(const std::string& texto);
 
-// The live display loop's change to the present altitude: sends MSL (ft), then sets altitud to it. An MSL outside
-// 0-99999 ft sends nothing; it, and a failed or abandoned request, throw std::runtime_error naming
-// CambiarCrucero.php and leave altitud.
-void CambiarCrucero(const std::function<bool()>& abandonar = {});
+// The automatic change to the altitude the aircraft had when the live display loop saw it still climbing past half the
+// route: sends pies (ft), then sets altitud to it. An altitude outside 0-99999 ft sends nothing; it, and a failed or
+// abandoned request, throw std::runtime_error naming CambiarCrucero.php and leave altitud.
+void CambiarCrucero(std::int64_t pies, const std::function<bool()>& abandonar = {});

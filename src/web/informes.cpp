@@ -1,5 +1,6 @@
 #include "web/informes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,7 +12,7 @@
 #include "core/texto.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
-#include "flight/distancias.h"
+#include "loops/progreso.h"
 #include "flight/status.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
@@ -20,6 +21,14 @@ namespace {
 
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcInformes, "trazavuelo.informes", QtCriticalMsg)
+
+// The periodic report carries only values a sample of this long ago filled at most.
+constexpr std::int64_t kEdadMaximaMuestraMs = 10000;
+
+std::int64_t ahoraUtcMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 struct Distancias {
     std::optional<double> origen, destino;  // NM, 4 decimals
@@ -37,7 +46,8 @@ Distancias distanciasAlAvion() {
         latitud = v.Latitud;
         longitud = v.Longitud;
     }
-    return {Distancia(latOrigen, lonOrigen, latitud, longitud), Distancia(latDestino, lonDestino, latitud, longitud)};
+    return {DistanciaRegistrada(latOrigen, lonOrigen, latitud, longitud),
+            DistanciaRegistrada(latDestino, lonDestino, latitud, longitud)};
 }
 
 }  // namespace
@@ -65,9 +75,12 @@ void VueloActivo(const std::function<bool()>& abandonar) {
 void ModVueloActivo(const std::function<bool()>& abandonar) {
     {
         Cerrojo cerrojo(cerrojoEstado);
-        // Held back until a sample filled the record: it would put the aircraft at 0°, 0°.
-        if (!variables.muestraRecibida) {
-            qCWarning(lcInformes) << "ModVueloActivo: sin muestra de X-Plane todavía";
+        // Held back until a sample filled the record: it would put the aircraft at 0°, 0°. Held back too while the
+        // record holds no sample of the last 10 s, or a replay's: the airline would take old values for the flight now.
+        const std::int64_t edadMs = ahoraUtcMs() - variables.utcMuestraMs;
+        if (!variables.muestraRecibida || variables.enRepeticion ||
+            (variables.utcMuestraMs != 0 && edadMs > kEdadMaximaMuestraMs)) {
+            qCWarning(lcInformes) << "ModVueloActivo: sin muestra viva de X-Plane";
             return;
         }
     }
@@ -92,8 +105,10 @@ void ModVueloActivo(const std::function<bool()>& abandonar) {
         {
             Cerrojo cerrojo(cerrojoEstado);
             const Variables& v = variables;
-            // The cruise flag is read after the evaluation, so a cruise reached in it goes out in this report.
-            const std::string status = setStatus();
+            // The cruise flag is read after the evaluation, so a cruise reached in it goes out in this report; the
+            // phase reported is the last one named, held while the rules name none.
+            setStatus();
+            const std::string status = v.faseNombrada;
             const std::string crucero = v.Crucero;
             peticion = peticionVueloActivoModificar(v.reservasID, v.userID, v.Latitud, v.Longitud, v.Rumbo, v.MSL,
                                                     recorrida, distanciaOrigen, distanciaDestino, v.VS, v.GS, v.FOB,

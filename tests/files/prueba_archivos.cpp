@@ -247,15 +247,19 @@ TEST_F(Archivos, AWriteTakesTheFlagsBeforeItsOwnEvaluationAndSlotsAsText) {
     variables.reservasID = "4711";
     EscribirStatus();
     // Parked: the evaluation latches Embarque, but after field 0 was taken.
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,Embarque,0,0,0,152.3456000,-350,4711,0,0");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,Embarque,0,0,0,152.3456000,-350,4711,0,0,,,");
     EXPECT_EQ(variables.Embarque, "1");
 
     variables.Salida = true;
     variables.OnGround = false;
     variables.AGL = 300;
     variables.Parar = true;
+    variables.fobSalida = 5400;
+    variables.valoresDespegue = Variables::ValoresDespegue{250, 8, 140, 5300};
+    variables.utcRecorridaMs = 1718100902123;
     EscribirStatus();
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "1,0,0,0,0,0,0,0,0,0,0,,1,0,0,152.3456000,-350,4711,1,0");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")),
+              "1,0,0,0,0,0,0,0,0,0,0,,1,0,0,152.3456000,-350,4711,1,0,1718100902123,5400,250/8/140/5300");
 }
 
 TEST_F(Archivos, AWriteThatCannotBeComposedKeepsThePreviousContent) {
@@ -284,6 +288,28 @@ TEST_F(Archivos, AResumedFlightKnowsWhichOneTimeReportsWentOut) {
     EXPECT_EQ(variables.valoresStatus.at(17), "4711");
 }
 
+TEST_F(Archivos, AResumedFlightKeepsItsOneTimeEventsValuesAndWhenItsDistanceWasLastAdvanced) {
+    escribir(ruta("statusTXT.txt"),
+             "1,1,1,1,1,0,0,0,0,0,0,Salida,1,40.1,-3.2,12.5,0,4711,0,0,1718100902123,5400,250/8/140/5300");
+    CrearStatus();
+    LeerStatus();
+    EXPECT_EQ(variables.utcRecorridaMs, 1718100902123);
+    EXPECT_EQ(variables.fobSalida, 5400);
+    ASSERT_TRUE(variables.valoresDespegue);
+    EXPECT_EQ(variables.valoresDespegue->VVD, 8);
+    EXPECT_EQ(variables.valoresDespegue->FOB, 5300);
+    EXPECT_FALSE(variables.Parar2);
+
+    // Values that do not read leave their events alone; a time that does not read is not known.
+    reiniciarVariables();
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,0,0,0,0,0,Salida,1,40.1,-3.2,12.5,0,4711,0,0,ayer,5x,250/8/140");
+    CrearStatus();
+    LeerStatus();
+    EXPECT_EQ(variables.utcRecorridaMs, 0);
+    EXPECT_FALSE(variables.fobSalida);
+    EXPECT_FALSE(variables.valoresDespegue);
+}
+
 TEST_F(Archivos, ASavedFlightOfAnotherBookingIsSetAsideAndANewOneBegins) {
     const std::string anterior = "1,1,1,1,1,0,1,1,1,1,1,Aterrizado,1,39.4,-0.4,160.2,-180,4711,1,1";
     escribir(ruta("statusTXT.txt"), anterior);
@@ -292,7 +318,7 @@ TEST_F(Archivos, ASavedFlightOfAnotherBookingIsSetAsideAndANewOneBegins) {
     variables.reservasID = "5000";
     apartarStatusDeOtraReserva();
     EXPECT_EQ(contenido(ruta("statusTXT-4711.txt")), anterior);
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,5000,0,0");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,5000,0,0,,,");
     EXPECT_EQ(variables.Aterrizado, "0");
     EXPECT_FALSE(variables.Salida);
     EXPECT_FALSE(variables.Parar);
@@ -324,7 +350,7 @@ TEST_F(Archivos, TheSetAsideNameStaysShortAndInTheWorkingFolderWhateverTheFileSa
     variables.reservasID = "1";
     EXPECT_NO_THROW(apartarStatusDeOtraReserva());
     EXPECT_TRUE(ExisteArchivo("statusTXT-" + std::string(32, '9') + ".txt"));
-    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0");
+    EXPECT_EQ(contenido(ruta("statusTXT.txt")), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,,,");
 
     escribir(ruta("statusTXT.txt"), "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0,\xC3\xB1/\x1b..,0,0");
     CrearStatus();

@@ -243,12 +243,13 @@ TEST(Aterrizaje, TheRollOutIntegratesTheGroundSpeedOverTheReadingsOwnTimesToThir
 TEST(Aterrizaje, TheApproachTableTakesTheFirstReadingAtOrBelowEachHeightSeenFromAbove) {
     const Aterrizaje a = analizarAterrizaje(descenso());
     ASSERT_EQ(a.aproximacion.size(), 6u);
-    // 56 ft at 0 s, 10 ft/s: 50 ft at 0.6 s, 40 at 1.6 s, ..., 0 ft (the contact) at 5.6 s.
+    // 56 ft at 0 s, 10 ft/s: 50 ft at 0.6 s, 40 at 1.6 s, ..., 10 at 4.6 s; the 0 ft row is the last reading in the air
+    // before the contact (5.6 s), the one the rate is taken from.
     for (std::size_t fila = 0; fila < 6; ++fila) {
         const FilaAproximacion& f = a.aproximacion[fila];
         EXPECT_EQ(f.alturaPies, 50 - 10 * static_cast<int>(fila));
         ASSERT_TRUE(f.vista) << f.alturaPies;
-        const double segundo = 0.6 + static_cast<double>(fila);
+        const double segundo = fila == 5 ? a.segundoContacto - 0.05 : 0.6 + static_cast<double>(fila);
         EXPECT_NEAR(*f.cabeceo, 3.0 + 0.1 * segundo, 1e-9) << f.alturaPies;
         EXPECT_NEAR(*f.iasNudos, 140.0 - segundo, 1e-9) << f.alturaPies;
         EXPECT_EQ(*f.vsFpm, -600.0);

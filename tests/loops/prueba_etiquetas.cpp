@@ -12,6 +12,7 @@
 #include "loops/bucles.h"
 #include "loops/en_vuelo.h"
 #include "loops/etiquetas.h"
+#include "loops/informes_unicos.h"
 
 namespace {
 
@@ -19,10 +20,12 @@ using Tipo = CambioWidget::Tipo;
 
 class Etiquetas : public EnVuelo {
 protected:
-    // One pass of the live display loop; counts the watchers it starts.
+    // One pass of the live display loop, counting the watchers it starts, and a round of the reports' loop.
     FinPasada pasada() {
         EntornoPasada entorno{entregar(), [this] { return vigilantes_ > 0; }, [this] { ++vigilantes_; }};
-        return pasadaEtiquetas(entorno);
+        const FinPasada fin = pasadaEtiquetas(entorno, estado_);
+        enviarInformesUnicos({});
+        return fin;
     }
     int vigilantes() const { return vigilantes_; }
     void enVuelo() {
@@ -41,6 +44,7 @@ protected:
 
 private:
     std::atomic<int> vigilantes_{0};
+    EstadoPasada estado_;
 };
 
 TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
@@ -79,6 +83,9 @@ TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
         {Tipo::Mostrar, Control::label_Crucero, ""},
         {Tipo::Texto, Control::lbl_MACH, "MACH: .5"},
         {Tipo::Ocultar, Control::lbl_Toma_VIP, ""},
+        {Tipo::Texto, Control::lbl_estadoXP, ""},
+        {Tipo::Texto, Control::lbl_eventosToma, "Sin sucesos de X-Plane en este vuelo."},
+        {Tipo::Texto, Control::lbl_eventosPirep, "Sin sucesos de X-Plane en este vuelo."},
         {Tipo::TextoSiLibre, Control::LE_crucero, "24000"},
         {Tipo::Texto, Control::label_Crucero, "24000"},
     };

@@ -2,7 +2,9 @@
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/eventos.h"
 #include "files/statustxt.h"
+#include "files/vuelos.h"
 #include "flight/distancias.h"
 #include "flight/status.h"
 #include "loops/en_vuelo.h"
@@ -21,18 +23,41 @@ protected:
     }
 };
 
+// The cycle's leg as if it had taken ten seconds of flight: the tests run the cycles back to back.
+void diezSegundosAtras() {
+    Cerrojo cerrojo(cerrojoEstado);
+    variables.utcRecorridaMs -= 10000;
+}
+
 TEST_F(Timer10, ACycleAdvancesTheDistanceSendsTheReportAndSavesTheFile) {
     muestra(punto(24000, 23000, 450, 40.0, -2.0));
     cicloTimer10();  // the first cycle records where the aircraft is
-    muestra(punto(24000, 23000, 450, 40.0, -1.0));
+    diezSegundosAtras();
+    muestra(punto(24000, 23000, 450, 40.0, -1.96));  // 1.84 NM east: 662 kt over 10 s, within 1.5 x 450 + 30
     cicloTimer10();
     const auto informes = aerolinea().peticiones("VueloActivoModificar.php");
     ASSERT_EQ(informes.size(), 2u);
-    EXPECT_EQ(informes[1].valor("distanciaRecorrida"), "46");  // one degree of longitude at 40 N
+    EXPECT_EQ(informes[1].valor("distanciaRecorrida"), "2");
     EXPECT_EQ(informes[1].valor("latitud"), "40.0");
-    EXPECT_EQ(dividir(status(), ',').at(15), textoReal(*Distancia(40.0, -2.0, 40.0, -1.0)));
-    EXPECT_EQ(dividir(status(), ',').at(14), "-1.0");
+    EXPECT_EQ(dividir(status(), ',').at(15), textoReal(*Distancia(40.0, -2.0, 40.0, -1.96)));
+    EXPECT_EQ(dividir(status(), ',').at(14), "-1.96");
     EXPECT_EQ(log(), "----------------\n");
+}
+
+TEST_F(Timer10, ALegThatWasNotFlownIsNotCountedAndTheRecordKeepsTheJump) {
+    muestra(punto(24000, 23000, 450, 40.0, -2.0));
+    cicloTimer10();
+    diezSegundosAtras();
+    // One degree of longitude in ten seconds: 16,500 kt. The display loop cuts a jump it sees; this one came, say,
+    // while the program was closed.
+    muestra(punto(24000, 23000, 450, 40.0, -1.0));
+    cicloTimer10();
+    diezSegundosAtras();
+    muestra(punto(24000, 23000, 450, 40.0, -0.98));
+    cicloTimer10();
+    EXPECT_EQ(dividir(status(), ',').at(15), textoReal(*Distancia(40.0, -1.0, 40.0, -0.98)));
+    const std::string eventos = contenido(archivoVuelo(kArchivoEventos));
+    EXPECT_NE(eventos.find(",salto,46 NM,"), std::string::npos) << eventos;
 }
 
 TEST_F(Timer10, WithTheAirlineUnreachableTheFileIsStillWrittenAndNothingLogged) {
@@ -83,8 +108,9 @@ TEST_F(Timer10, FlagsLatchedBetweenCyclesAreKept) {
     const PuntoPerfil retroceso = punto(1998, 0, 3);
     const PuntoPerfil parado = punto(1998, 0, 0);
     const Caso casos[] = {
-        // A taxi without pushback, stopped on a taxiway: not boarding again.
-        {"parado en rodadura", {parado, rodando}, paradoConMotores, ""},
+        // A taxi without pushback, stopped on a taxiway: not boarding again, and no rule names it, so the phase
+        // reported is the last one named.
+        {"parado en rodadura", {parado, rodando}, paradoConMotores, "Rodando a Pista"},
         // A pushback and its end between two cycles, then the taxi: named all along.
         {"rodaje tras retroceso", {parado, retroceso, parado, paradoConMotores}, rodando, "Rodando"},
     };

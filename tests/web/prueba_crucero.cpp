@@ -101,22 +101,19 @@ TEST_F(Crucero, AFailedManualChangeKeepsTheCruiseAltitude) {
     EXPECT_EQ(variables.altitud, 24000);
 }
 
-TEST_F(Crucero, TheAutomaticChangeSendsThePresentAltitudeThenTakesIt) {
-    variables.MSL = 21000;
-    CambiarCrucero();
+TEST_F(Crucero, TheAutomaticChangeSendsTheAltitudeItWasGivenThenTakesIt) {
+    CambiarCrucero(21000);
     EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php").at(0).consulta, "reservasID=4711&altitud=21000");
     EXPECT_EQ(variables.altitud, 21000);
 
     aerolinea().rechazarConexiones(true);
-    variables.MSL = 22000;
-    EXPECT_THROW(CambiarCrucero(), std::runtime_error);
+    EXPECT_THROW(CambiarCrucero(22000), std::runtime_error);
     EXPECT_EQ(variables.altitud, 21000);
 }
 
 TEST_F(Crucero, TheAutomaticChangeNeverAdoptsAnAltitudeOutsideZeroTo99999Feet) {
     for (const std::int64_t msl : {std::int64_t{100000}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
-        variables.MSL = msl;
-        EXPECT_THROW(CambiarCrucero(), std::runtime_error) << msl;
+        EXPECT_THROW(CambiarCrucero(msl), std::runtime_error) << msl;
         EXPECT_EQ(variables.altitud, 24000) << msl;
     }
     EXPECT_TRUE(aerolinea().peticiones("CambiarCrucero.php").empty());

@@ -1,0 +1,62 @@
+#include "files/csv.h"
+
+#include <QFile>
+#include <QString>
+
+#include "files/archivos.h"
+
+namespace {
+
+// Whether the file ends in the middle of a line (a crash while it was written).
+bool terminaSinFinDeLinea(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() == 0) return false;
+    char ultimo = '\n';
+    return archivo.seek(archivo.size() - 1) && archivo.getChar(&ultimo) && ultimo != '\n';
+}
+
+}  // namespace
+
+std::string campoCsv(const std::string& texto) {
+    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
+    std::string citado = "\"";
+    for (const char c : texto) {
+        if (c == '"') citado += '"';
+        citado += c;
+    }
+    return citado + "\"";
+}
+
+std::vector<std::string> camposCsv(const std::string& linea) {
+    std::vector<std::string> campos(1);
+    bool citado = false;
+    for (std::size_t i = 0; i < linea.size(); ++i) {
+        const char c = linea[i];
+        if (citado) {
+            if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
+                campos.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                citado = false;
+            } else {
+                campos.back() += c;
+            }
+        } else if (c == '"') {
+            citado = true;
+        } else if (c == ',') {
+            campos.emplace_back();
+        } else if (c != '\r') {
+            campos.back() += c;
+        }
+    }
+    return campos;
+}
+
+void anadirLineaCsv(const std::string& ruta, const char* cabecera, const std::string& linea) {
+    std::string texto = linea;
+    if (!ExisteArchivo(ruta))
+        texto = std::string(cabecera) + "\n" + texto;
+    else if (terminaSinFinDeLinea(QString::fromStdString(ruta)))
+        texto = "\n" + texto;
+    anadirTxt(ruta, texto);
+}

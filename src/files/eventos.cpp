@@ -1,0 +1,98 @@
+#include "files/eventos.h"
+
+#include <exception>
+
+#include <QDateTime>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QString>
+
+#include "core/numeros.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/csv.h"
+#include "files/traza.h"
+#include "files/vuelos.h"
+
+namespace {
+
+// Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
+Q_LOGGING_CATEGORY(lcEventos, "trazavuelo.eventos", QtCriticalMsg)
+
+constexpr int kDecimalesPosicion = 8;
+enum Columna { kHora, kSegundos, kTipo, kDetalle, kColumnas = 7 };
+
+std::string horaUtc(std::chrono::system_clock::time_point momento) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(momento.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+}
+
+// When the flight's record began: the time of traza.csv's first line; now when there is none yet.
+std::chrono::system_clock::time_point inicioDelVuelo(const std::string& carpeta) {
+    QFile traza(QString::fromStdString(carpeta + "/" + kArchivoTraza));
+    if (traza.open(QIODevice::ReadOnly)) {
+        traza.readLine();  // the header
+        const std::vector<std::string> campos = camposCsv(traza.readLine().trimmed().toStdString());
+        const QDateTime hora = QDateTime::fromString(QString::fromStdString(campos[0]), Qt::ISODateWithMs);
+        if (hora.isValid() && hora.timeSpec() == Qt::UTC)
+            return std::chrono::system_clock::time_point(std::chrono::milliseconds(hora.toMSecsSinceEpoch()));
+    }
+    return std::chrono::system_clock::now();
+}
+
+}  // namespace
+
+std::string lineaEvento(const LugarEvento& l, const EventoVuelo& e) {
+    return horaUtc(l.momento) + "," + textoEntero(l.segundosVuelo) + "," + nombreEvento(e.tipo) + "," +
+           campoCsv(e.detalle) + "," + textoFijo(l.latitud, kDecimalesPosicion) + "," +
+           textoFijo(l.longitud, kDecimalesPosicion) + "," + textoEntero(l.altitudPies) + "\n";
+}
+
+void anotarEvento(const EventoVuelo& evento) {
+    try {
+        LugarEvento lugar;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            lugar.latitud = variables.Latitud;
+            lugar.longitud = variables.Longitud;
+            lugar.altitudPies = variables.MSL;
+        }
+        const std::string carpeta = carpetaVuelo();
+        lugar.momento = std::chrono::system_clock::now();
+        lugar.segundosVuelo = std::chrono::duration_cast<std::chrono::seconds>(lugar.momento - inicioDelVuelo(carpeta))
+                                  .count();
+        anadirLineaCsv(carpeta + "/" + kArchivoEventos, kCabeceraEventos, lineaEvento(lugar, evento));
+        Cerrojo cerrojo(cerrojoEstado);
+        ++variables.eventosAnotados;
+    } catch (const std::exception& error) {
+        // The record is evidence, never a reason to stop tracking.
+        qCWarning(lcEventos).noquote() << "eventos.csv:" << error.what();
+    }
+}
+
+std::vector<EventoRegistrado> leerEventos(const std::string& ruta) {
+    std::vector<EventoRegistrado> eventos;
+    for (const std::string& linea : dividir(LeerTxt(ruta), '\n')) {
+        const std::vector<std::string> campos = camposCsv(linea);
+        if (campos.size() != kColumnas) continue;
+        const auto tipo = eventoDeNombre(campos[kTipo]);
+        if (!tipo) continue;
+        try {
+            eventos.push_back({campos[kHora], leerEntero(campos[kSegundos]), {*tipo, campos[kDetalle]}});
+        } catch (const std::exception&) {
+            // Not an event's line.
+        }
+    }
+    return eventos;
+}
+
+std::vector<EventoRegistrado> eventosDelVuelo() {
+    try {
+        const std::string ruta = archivoVuelo(kArchivoEventos);
+        if (!ExisteArchivo(ruta)) return {};
+        return leerEventos(ruta);
+    } catch (const std::exception& error) {
+        qCWarning(lcEventos).noquote() << "eventos.csv:" << error.what();
+        return {};
+    }
+}

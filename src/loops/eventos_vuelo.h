@@ -1,0 +1,15 @@
+#pragma once
+// The flight's events as the pilot reads them before sending the PIREP: one line each, on the pages that send it.
+
+#include <string>
+#include <vector>
+
+#include "files/eventos.h"
+#include "loops/cambios.h"
+
+// "10:15:02 UTC · Salto de posición de 512 NM": the time of day and what happened, in Spanish.
+std::string lineaEventoPiloto(const EventoRegistrado& evento);
+// The lines in order, one per event; "Sin sucesos de X-Plane en este vuelo." when there are none.
+std::string textoEventos(const std::vector<EventoRegistrado>& eventos);
+// The text for lbl_eventosToma and lbl_eventosPirep.
+Cambios cambiosEventos(const std::vector<EventoRegistrado>& eventos);

@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include "comun/entorno.h"
+#include "core/variables.h"
+#include "files/log.h"
+#include "files/statustxt.h"
+#include "loops/progreso.h"
+
+namespace {
+
+class Progreso : public EnDirectorioTemporal {
+protected:
+    void SetUp() override {
+        EnDirectorioTemporal::SetUp();
+        CrearLog();
+    }
+    bool registrado(const std::string& mensaje) {
+        return contenido(ruta("log.txt")).find(" - " + mensaje + " \n") != std::string::npos;
+    }
+};
+
+// What the unit's logging category received while the test ran.
+std::mutex cerrojoRegistro;
+std::vector<QString> categoriasRegistradas;
+void guardarRegistro(QtMsgType, const QMessageLogContext& contexto, const QString&) {
+    std::lock_guard<std::mutex> guarda(cerrojoRegistro);
+    categoriasRegistradas.push_back(QString::fromUtf8(contexto.category));
+}
+
+TEST_F(Progreso, AnAbsorbedFailureReachesTheUnitsLoggingCategoryOnlyWhenSwitchedOn) {
+    const QtMessageHandler anterior = qInstallMessageHandler(guardarRegistro);
+    DistanciaRegistrada(std::string("x"), 0.0, 1.0, 1.0);
+    QLoggingCategory::setFilterRules(QStringLiteral("trazavuelo.*=true"));
+    DistanciaRegistrada(std::string("y"), 0.0, 1.0, 1.0);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(categoriasRegistradas, std::vector<QString>{QStringLiteral("trazavuelo.distancias")});
+    // log.txt keeps exactly its own lines: the header and one entry per failure.
+    const std::string log = contenido(ruta("log.txt"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+    EXPECT_TRUE(registrado("Error en Distancia"));
+}
+
+TEST_F(Progreso, OriginAndDestinationAreWholeMilesAndUntouchedWithoutADistance) {
+    variables.latitudOrigen = 10.0;
+    variables.longitudOrigen = 20.0;
+    variables.latitudDestino = 12.0;
+    variables.longitudDestino = 20.0;
+    variables.Latitud = 11.0;
+    variables.Longitud = 20.0;
+    DistanciaOrigen();
+    DistanciaDestino();
+    EXPECT_EQ(variables.DistanciaOrigen, 60);
+    EXPECT_EQ(variables.DistanciaDestino, 60);
+    EXPECT_EQ(Porcentaje(), 50);
+    EXPECT_EQ(variables.Porcentaje, 50);
+}
+
+TEST_F(Progreso, ProgressRunsFromZeroAtTheOriginToAtMostOneHundred) {
+    variables.latitudOrigen = 10.0;
+    variables.longitudOrigen = 20.0;
+    variables.latitudDestino = 12.0;
+    variables.longitudDestino = 20.0;
+    variables.Latitud = 10.0;
+    variables.Longitud = 20.0;
+    EXPECT_EQ(Porcentaje(), 0);
+    variables.Latitud = 12.0;
+    EXPECT_EQ(Porcentaje(), 100);
+    // Rounding the total below the distance from the origin would give 101.
+    variables.latitudDestino = 10.0 + 60.4 / 60.0574;
+    variables.Latitud = variables.latitudDestino;
+    EXPECT_EQ(Porcentaje(), 100);
+
+    // A 60.6 NM route ends at 99: total 61, 6060 / 61 = 99.3.
+    variables.latitudDestino = 10.0 + 60.6 / 60.0574;
+    variables.Latitud = variables.latitudDestino;
+    EXPECT_EQ(Porcentaje(), 99);
+
+    // Origin and destination the same point, with the aircraft on it: no total, no progress.
+    variables.latitudDestino = 10.0;
+    variables.Latitud = 10.0;
+    EXPECT_EQ(Porcentaje(), 0);
+}
+
+TEST_F(Progreso, TheFirstCycleAdvancesByZeroAndRecordsThePosition) {
+    CrearStatus();
+    variables.Latitud = 40.4719;
+    variables.Longitud = -3.5626;
+    DistanciaRecorrida();
+    EXPECT_EQ(variables.valoresStatus[15], "0.0");
+    EXPECT_EQ(variables.valoresStatus[13], "40.4719");
+    EXPECT_EQ(variables.valoresStatus[14], "-3.5626");
+
+    variables.Latitud = 41.4719;
+    DistanciaRecorrida();
+    EXPECT_EQ(variables.valoresStatus[15], "60.0574");
+    EXPECT_EQ(variables.valoresStatus[13], "41.4719");
+}
+
+TEST_F(Progreso, AfterARestartTheDistanceContinuesFromTheSavedPosition) {
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,1,0,0,0,1,Descenso,1,10.0,-3.2,152.3456,0");
+    CrearStatus();
+    // No sample yet: the position falls back to the saved one.
+    DistanciaRecorrida();
+    EXPECT_EQ(variables.valoresStatus[15], "152.3456");
+    EXPECT_EQ(variables.Latitud, 10.0);
+    variables.Latitud = 11.0;
+    DistanciaRecorrida();
+    EXPECT_EQ(variables.valoresStatus[15], "212.403");
+}
+
+TEST_F(Progreso, ADistanceFieldThatIsNotANumberLogsAndChangesNoSlot) {
+    CrearStatus();
+    variables.valoresStatus[15] = "abc";
+    variables.Latitud = 40.0;
+    variables.Longitud = -3.0;
+    DistanciaRecorrida();
+    EXPECT_TRUE(registrado("Error en DistanciaRecorrida"));
+    EXPECT_EQ(variables.valoresStatus[13], "0");
+    EXPECT_EQ(variables.valoresStatus[15], "abc");
+}
+
+TEST_F(Progreso, AdvancingKeepsTheFlagsLatchedInMemory) {
+    CrearStatus();  // the file holds all zeros
+    variables.Rodando = "1";
+    variables.Aterrizado = "1";
+    variables.Salida = true;
+    DistanciaRecorrida();
+    EXPECT_EQ(variables.Rodando, "1");
+    EXPECT_EQ(variables.Aterrizado, "1");
+    EXPECT_TRUE(variables.Salida);
+}
+
+}  // namespace
