@@ -128,7 +128,8 @@ std::vector<double> momentosDeMuerte(std::mt19937_64& azar, int n, double duraci
 std::string defectoStatus(const std::optional<std::string>& texto, const std::string& reserva) {
     if (!texto) return "no está";
     const std::vector<std::string> campos = dividir(*texto, ',');
-    if (campos.size() != kCamposStatus && campos.size() != kCamposStatusConReserva)
+    if (campos.size() != kCamposStatus && campos.size() != kCamposStatusConReserva &&
+        campos.size() != kCamposStatusConValores)
         return std::to_string(campos.size()) + " campos";
     const auto esFlag = [](const std::string& campo) { return campo == "0" || campo == "1"; };
     for (std::size_t i = kCampoEmbarque; i <= kCampoSalida; ++i)
@@ -143,7 +144,7 @@ std::string defectoStatus(const std::optional<std::string>& texto, const std::st
             return "el campo " + std::to_string(i) + " no es un número";
         }
     }
-    if (campos.size() == kCamposStatusConReserva) {
+    if (campos.size() >= kCamposStatusConReserva) {
         if (campos[kCampoReserva] != reserva) return "la reserva no es " + reserva;
         if (!esFlag(campos[kCampoSalidaEnviada]) || !esFlag(campos[kCampoDespegueEnviado]))
             return "las marcas de los informes enviados no son flags";

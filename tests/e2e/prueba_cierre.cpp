@@ -6,6 +6,7 @@
 #include "core/numeros.h"
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
+#include "files/statustxt.h"
 #include "xplane/perfil.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(Cierres, APirepTheAirlineDoesNotTakeKeepsTheFlightAndALaterStartFilesIt) 
     for (const Intento& intento : intentos) {
         SCOPED_TRACE(intento.nombre);
         const auto guardado = camposStatus(ruta("statusTXT.txt"));
-        ASSERT_EQ(guardado.size(), 20u) << contenido(ruta("statusTXT.txt"));
+        ASSERT_EQ(guardado.size(), kCamposStatusConValores) << contenido(ruta("statusTXT.txt"));
         EXPECT_EQ(guardado[17], "4711");
         EXPECT_GE(leerReal(guardado[15]), kRecorridoGuardadoMillas);
         aerolinea_.fijarFallo("Pirep.php", intento.fallo);
@@ -129,7 +130,7 @@ TEST_F(Cierres, ASavedFlightOfAnotherBookingIsSetAsideAndTheBookedFlightStartsFr
     EXPECT_EQ(valor(*informe, "distanciaRecorrida"), "0");
     EXPECT_EQ(valor(*informe, "crucero"), "0");
     const auto nuevo = camposStatus(ruta("statusTXT.txt"));
-    ASSERT_EQ(nuevo.size(), 20u) << contenido(ruta("statusTXT.txt"));
+    ASSERT_EQ(nuevo.size(), kCamposStatusConValores) << contenido(ruta("statusTXT.txt"));
     EXPECT_EQ(nuevo[6], "0");             // not in cruise
     EXPECT_EQ(nuevo[12], "0");            // never airborne
     EXPECT_EQ(leerReal(nuevo[15]), 0.0);  // nothing flown

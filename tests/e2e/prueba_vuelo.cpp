@@ -14,6 +14,7 @@
 
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
+#include "files/statustxt.h"
 #include "files/gpx.h"
 #include "files/registro_toma.h"
 #include "files/traza.h"
@@ -274,7 +275,7 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     EXPECT_GE(puntosAntes + 1, lineasTraza(trazaAntes));
 
     const auto guardado = camposStatus(ruta("statusTXT.txt"));
-    ASSERT_EQ(guardado.size(), 20u) << contenido(ruta("statusTXT.txt"));
+    ASSERT_EQ(guardado.size(), kCamposStatusConValores) << contenido(ruta("statusTXT.txt"));
     EXPECT_EQ(guardado[12], "1");  // airborne
     EXPECT_EQ(guardado[17], "4711");
     EXPECT_EQ(guardado[18], "1");  // off-block reported

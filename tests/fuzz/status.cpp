@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
                                            variables.valoresStatus.begin() + kCampoToma + 1);
     EscribirStatus();
     const auto campos = dividir(leerArchivo(kArchivoStatus), ',');
-    exigir(campos.size() == kCamposStatusConReserva, "a written status file has 20 fields");
+    exigir(campos.size() == kCamposStatusConValores, "a written status file has 23 fields");
     exigir(std::vector<std::string>(campos.begin(), campos.begin() + kCampoDescenso + 1) == antes,
            "the flags are written as they were read");
     exigir(std::vector<std::string>(campos.begin() + kCampoLatitud, campos.begin() + kCampoToma + 1) == numeros,

@@ -216,8 +216,9 @@ TEST_F(Toma_, AStopDuringTheRollOutEndsTheWatcherAndAHangingTomaPhpWithin100Ms) 
     xplane().fijarFps(30);
     const Perfil perfil = perfilAterrizaje(-350);
     enDescenso();
-    volar(perfil, 2.0, segundoToma(perfil) - 4.0);
-    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 10s));
+    // In real time: "Toma.php" goes 10 s after the contact, with the roll-out still above 30 kt for 7 s more.
+    volar(perfil, 1.0, segundoToma(perfil) - 2.0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 20s));
     // The card fills in while the report hangs; the rate shows once the report has gone.
     ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_TomaCarga).empty(); }, 5s));
     EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "");
