@@ -1,18 +1,23 @@
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <system_error>
 #include <thread>
 
 #include "core/hilos.h"
+#include "core/instalacion.h"
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/eventos.h"
 #include "flight/distancias.h"
 #include "loops/bucles.h"
 #include "loops/en_vuelo.h"
 #include "loops/etiquetas.h"
 #include "loops/informes_unicos.h"
+#include "loops/timer10.h"
 
 namespace {
 
@@ -41,6 +46,8 @@ protected:
         ADD_FAILURE() << nombreControl(control) << " was neither shown nor hidden";
         return false;
     }
+
+    std::atomic<int> armados_{0};
 
 private:
     std::atomic<int> vigilantes_{0};
@@ -210,6 +217,151 @@ TEST_F(Etiquetas, AFailedSampleDoesNotArmTheWatcherWithTheInitialHeight) {
     xplane().fijarSilencio(true);
     pasada();
     EXPECT_EQ(vigilantes(), 0);
+}
+
+TEST_F(Etiquetas, AOneTimeReportSentLateCarriesTheValuesOfItsEvent) {
+    aerolinea().rechazarConexiones(true);
+    PuntoPerfil p = punto(1998, 0, 5);
+    p.flujoKgS = {0.3, 0.3, 0.0, 0.0};
+    p.combustibleKg = 5400;
+    estado(p);
+    pasada();  // engine 1 started: off-block, the airline down
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Embarque = variables.Rodando = variables.Despegue = "1";
+    }
+    p = punto(2250, 250, 160);
+    p.flujoKgS = {0.9, 0.9, 0.0, 0.0};
+    p.vientoDireccion = 250;
+    p.vientoNudos = 8;
+    p.rumbo = 140;
+    p.combustibleKg = 5300;
+    estado(p);
+    pasada();  // lift-off, the airline still down
+    // Fifty seconds later, climbing through other wind with less fuel, the airline answers again.
+    p = punto(6000, 4000, 280);
+    p.flujoKgS = {0.9, 0.9, 0.0, 0.0};
+    p.vientoDireccion = 288;
+    p.vientoNudos = 43;
+    p.rumbo = 150;
+    p.combustibleKg = 4901;
+    estado(p);
+    pasada();
+    aerolinea().rechazarConexiones(false);
+    pasada();
+    ASSERT_EQ(aerolinea().peticiones("salida.php").size(), 1u);
+    EXPECT_EQ(aerolinea().peticiones("salida.php")[0].consulta, "reservasID=4711&FOB=5400");
+    ASSERT_EQ(aerolinea().peticiones("Despegue.php").size(), 1u);
+    EXPECT_EQ(aerolinea().peticiones("Despegue.php")[0].consulta, "reservasID=4711&VDD=250&VVD=8&rumboD=140&FOB=5300");
+}
+
+TEST_F(Etiquetas, ASlowAirlineNeverHoldsTheDisplayLoopBackNorTheWatchersArming) {
+    Instalacion ajustes = instalacion();
+    ajustes.esperaAerolinea = std::chrono::seconds(10);
+    fijarInstalacion(ajustes);
+    for (const char* ruta : {"salida.php", "Despegue.php", "CambiarCrucero.php"})
+        aerolinea().fijarFallo(ruta, Fallo::retraso(std::chrono::seconds(8)));
+    enVuelo();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Crucero = variables.Descenso = variables.Aprox = variables.Aterrizando = "1";
+    }
+    PuntoPerfil p = punto(280, 40, 140, 39.49, -0.49);
+    p.flujoKgS = {0.3, 0.3, 0, 0};
+    p.vsFpm = -700;
+    estado(p);
+    // Take-off not reported yet, engines running: both reports wait for their loop, the pass does not.
+    EntornoPasada entorno{entregar(), [] { return false; }, [this] { ++armados_; }};
+    EstadoPasada estado;
+    const auto inicio = std::chrono::steady_clock::now();
+    pasadaEtiquetas(entorno, estado);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+    EXPECT_EQ(armados_, 1);
+    EXPECT_TRUE(aerolinea().peticiones("Despegue.php").empty());
+}
+
+TEST_F(Etiquetas, ThePhaseShownHoldsTheLastOneNamedSalidaFromLiftOffUntilAscenso) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Embarque = variables.Push = variables.Rodando = variables.Fin_retroceso = "1";
+    }
+    PuntoPerfil p = punto(1998, 0, 140);
+    p.flujoKgS = {0.9, 0.9, 0, 0};
+    estado(p);
+    pasada();
+    EXPECT_EQ(ultimoTexto(Control::lbl_status), "Despegue");
+    for (const double agl : {20.0, 300.0, 480.0}) {
+        p = punto(1998 + agl, agl, 160);
+        p.flujoKgS = {0.9, 0.9, 0, 0};
+        estado(p);
+        pasada();
+        EXPECT_EQ(ultimoTexto(Control::lbl_status), "Salida") << agl << " ft";
+        cicloTimer10();
+        EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").back().valor("status"), "Salida") << agl << " ft";
+    }
+    p = punto(2600, 600, 180);
+    p.flujoKgS = {0.9, 0.9, 0, 0};
+    estado(p);
+    pasada();
+    EXPECT_EQ(ultimoTexto(Control::lbl_status), "Ascenso");
+    // Between the cruise and descent thresholds no rule names the phase: it stays "Crucero".
+    estado(punto(23500, 22500, 440));
+    pasada();
+    estado(punto(22900, 21900, 440));
+    pasada();
+    EXPECT_EQ(ultimoTexto(Control::lbl_status), "Crucero");
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_EQ(variables.Descenso, "0");  // the flags follow the rules as ever
+    }
+}
+
+TEST_F(Etiquetas, ASlewIsAJumpOfTheRecordNotDistanceFlown) {
+    enVuelo();
+    const double lat = 40.0, lon = -2.0, este = 500.0 / (60.0574 * std::cos(40.0 * 3.14159265358979 / 180.0));
+    estado(punto(24000, 23000, 440, lat, lon));
+    pasada();
+    cicloTimer10();
+    estado(punto(24000, 23000, 440, lat, lon + este));  // slewed 500 NM east
+    pasada();
+    pasada();
+    cicloTimer10();
+    estado(punto(24000, 23000, 440, lat, lon));  // and back
+    pasada();
+    cicloTimer10();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_LT(leerReal(variables.valoresStatus.at(15)), 1.0);
+    }
+    const std::string salto = detalleSalto(*Distancia(lat, lon, lat, lon + este));
+    EXPECT_EQ(salto, "500 NM");
+    const auto eventos = eventosDelVuelo();
+    ASSERT_EQ(eventos.size(), 2u);
+    for (const EventoRegistrado& e : eventos) {
+        EXPECT_EQ(e.evento.tipo, TipoEvento::Salto);
+        EXPECT_EQ(e.evento.detalle, salto);
+    }
+    EXPECT_NE(ultimoTexto(Control::lbl_eventosToma).find("Salto de posición de 500 NM"), std::string::npos)
+        << ultimoTexto(Control::lbl_eventosToma);
+}
+
+TEST_F(Etiquetas, XPlaneSilentIsSaidWithinFiveSecondsAndClearedWhenItAnswers) {
+    enVuelo();
+    estado(punto(24000, 23000, 440));
+    pasada();
+    EXPECT_EQ(ultimoTexto(Control::lbl_estadoXP), "");
+    xplane().fijarSilencio(true);
+    const auto inicio = std::chrono::steady_clock::now();
+    while (ultimoTexto(Control::lbl_estadoXP).empty() &&
+           std::chrono::steady_clock::now() - inicio < std::chrono::seconds(10)) {
+        pasada();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_EQ(ultimoTexto(Control::lbl_estadoXP).substr(0, 26), "X-Plane no responde (3 s)");
+    xplane().fijarSilencio(false);
+    pasada();
+    EXPECT_EQ(ultimoTexto(Control::lbl_estadoXP), "");
 }
 
 TEST_F(Etiquetas, Parar4EndsTheLoopAfterTheRefreshParar5BeforeTheSample) {

@@ -60,6 +60,36 @@ TEST_F(Timer10, ALegThatWasNotFlownIsNotCountedAndTheRecordKeepsTheJump) {
     EXPECT_NE(eventos.find(",salto,46 NM,"), std::string::npos) << eventos;
 }
 
+TEST_F(Timer10, TheAirlineReceivesOnlyValuesASampleOfTheLastTenSecondsFilled) {
+    muestra(punto(24000, 23000, 440, 40.0, -2.0));
+    cicloTimer10();
+    ASSERT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), 1u);
+    // X-Plane silent for eleven seconds: its last values are not the flight now.
+    xplane().fijarSilencio(true);
+    EXPECT_FALSE(DatosXP());
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.utcMuestraMs -= 11000;
+    }
+    cicloTimer10();
+    EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), 1u);
+    // Nor a replay's, however fresh.
+    xplane().fijarSilencio(false);
+    DatosXP();
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.enRepeticion = true;
+    }
+    cicloTimer10();
+    EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), 1u);
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.enRepeticion = false;
+    }
+    cicloTimer10();
+    EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), 2u);
+}
+
 TEST_F(Timer10, WithTheAirlineUnreachableTheFileIsStillWrittenAndNothingLogged) {
     aerolinea().rechazarConexiones(true);
     muestra(punto(1998, 0, 0));
