@@ -479,7 +479,7 @@ TEST(PerfilesLevc, TheFloatAndTheTouchAndGoStartAsTheShortLandingAndFlyTheirGrou
             const double nudos =
                 *Distancia(a.latitud, a.longitud, b.latitud, b.longitud) / (b.segundo - a.segundo) * 3600.0;
             const double gs = (a.gsNudos + b.gsNudos) / 2.0;
-            EXPECT_NEAR(nudos, gs, 0.1 * gs + 5.0) << "from " << a.segundo << " to " << b.segundo;
+            EXPECT_NEAR(nudos, gs, 0.05 * gs + 2.0) << "from " << a.segundo << " to " << b.segundo;
         }
         // The fuel never rises.
         for (std::size_t i = 1; i < perfil.size(); ++i) EXPECT_LE(perfil[i].combustibleKg, perfil[i - 1].combustibleKg);

@@ -801,12 +801,12 @@ Perfil perfilToqueYDespegue(double vsToqueFpm, double vsTomaFpm, const VientoPer
         {75.0, "", 900.0, 800.0, 157.0, 159.0, 349.0, -25.0, 5.0, false, kFlujoAscensoKgS},
         {80.0, "", kAlturaCircuitoPies, 0.0, 160.0, 160.0, 304.0, 0.0, 3.0, false, kFlujoAproximacionKgS},
         {120.0, "", kAlturaCircuitoPies, 0.0, 155.0, 155.0, 304.0, 0.0, 3.0, true, kFlujoAproximacionKgS},
-        {133.0, "", kAlturaCircuitoPies, 0.0, 150.0, 150.0, 304.0, 0.0, 3.0, true, kFlujoAproximacionKgS},
-        {138.0, "", 960.0, -600.0, 148.0, 148.0, 259.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
-        {143.0, "", 860.0, -700.0, 146.0, 146.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
-        {149.0, fase::kAterrizando, 720.0, -800.0, 145.0, 145.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
-        {154.0, "", 600.0, -850.0, 143.0, 144.0, 169.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
-        {159.0, "", 480.0, -800.0, 140.0, 145.0, kRumboPistaLEVC, 0.0, 2.5, true, kFlujoAproximacionKgS},
+        {138.0, "", kAlturaCircuitoPies, 0.0, 150.0, 150.0, 304.0, 0.0, 3.0, true, kFlujoAproximacionKgS},
+        {143.0, "", 950.0, -700.0, 148.0, 148.0, 259.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
+        {148.0, "", 820.0, -900.0, 146.0, 146.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
+        {154.0, fase::kAterrizando, 680.0, -900.0, 145.0, 145.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
+        {159.0, "", 540.0, -900.0, 143.0, 144.0, 169.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
+        {164.0, "", 400.0, -800.0, 140.0, 145.0, kRumboPistaLEVC, 0.0, 2.5, true, kFlujoAproximacionKgS},
     };
     for (const Tramo& t : circuito)
         c.punto(t.segundo, t.fase, [&](PuntoPerfil& p) {

@@ -153,9 +153,10 @@ public:
     // at the ground speed it serves. No cheat, so nothing else tells it.
     void fijarVelocidadReal(double f);
     // X-Plane's replay: sim/time/is_in_replay is 1, the live flight's clock stops, and what is served plays the
-    // profile forward at the clock's rate from `segundosAtras` before the moment the replay began (not before
-    // the profile's first second) up to that moment, where it holds. Again during a replay: starts over from
-    // the live flight. Throws std::invalid_argument for a negative or non-finite span.
+    // profile forward from `segundosAtras` before the moment the replay began (not before the profile's first
+    // second) up to that moment, where it holds; it plays at escala x sim_speed_actual x ground_speed (a held
+    // profile's too) and stands still while paused or crashed. Again during a replay: starts over from the live
+    // flight. Throws std::invalid_argument for a negative or non-finite span.
     void iniciarRepeticion(double segundosAtras = 60.0);
     // Back to the live flight: is_in_replay 0 and the profile runs on from the second where the replay began.
     // Nothing when no replay plays.
