@@ -269,6 +269,7 @@ TEST(VerdadToma, AgreesWithTheProfileSampledEveryMillisecond) {
         {"aterrizaje -350", perfilAterrizaje(-350.0)},
         {"aterrizaje -150 con viento de cola", perfilAterrizaje(-150.0, {300.0, 20.0})},
         {"rebote -400", perfilRebote(-400.0, {160.0, 15.0})},
+        {"flotada -39", perfilFlotada(-39.0)},
     };
     for (const auto& [nombre, perfil] : perfiles) {
         const auto verdad = verdadToma(perfil);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/numeros.h"
+#include "core/unidades.h"
 #include "flight/distancias.h"
 #include "flight/fases.h"
 
@@ -39,7 +41,6 @@ constexpr Lugar kFinCarreraLEVC{39.4905, -0.4840};
 constexpr Lugar kPuertaLEVC{39.4885, -0.4800};
 constexpr double kRumboPistaLEMD = 140.0;
 constexpr double kRumboPistaLEVC = 124.0;
-constexpr double kRadianesPorGrado = 3.14159265358979323846 / 180.0;
 
 // Fuel flow of one engine, kg/s.
 constexpr double kFlujoRalentiKgS = 0.10;
@@ -198,9 +199,26 @@ double longitudPerfilMillas(const Perfil& perfil) {
 }
 
 std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil) {
+    const std::vector<TomaPerfil> contactos = contactosPerfil(perfil);
+    if (contactos.empty()) return std::nullopt;
+    return contactos.front();
+}
+
+std::vector<TomaPerfil> contactosPerfil(const Perfil& perfil) {
+    std::vector<TomaPerfil> contactos;
     for (std::size_t i = 1; i < perfil.size(); ++i)
         if (perfil[i].alturaPies == 0.0 && perfil[i - 1].alturaPies > 0.0)
-            return TomaPerfil{perfil[i].segundo, perfil[i].vsFpm};
+            contactos.push_back(TomaPerfil{perfil[i].segundo, perfil[i].vsFpm});
+    return contactos;
+}
+
+std::optional<TomaPerfil> aterrizajePerfil(const Perfil& perfil) {
+    // Heights are linear between keyframes, so the profile was last that high at a keyframe.
+    double ultimoAlto = -1.0;
+    for (const PuntoPerfil& p : perfil)
+        if (p.alturaPies > kAlturaToqueYDespeguePies) ultimoAlto = p.segundo;
+    for (const TomaPerfil& contacto : contactosPerfil(perfil))
+        if (contacto.segundo > ultimoAlto) return contacto;
     return std::nullopt;
 }
 
@@ -482,15 +500,20 @@ Perfil perfilDemo() {
 namespace {
 
 constexpr double kSegundosHastaToma = 30.0;
+constexpr double kSegundosVsFija = 10.0;
+constexpr double kSegundosPorMinuto = 60.0;
 
-// The final of the landing profiles at LEVC, down to a contact at vsTomaFpm at kSegundosHastaToma.
-Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
+void comprobarToma(double vsTomaFpm) {
     if (vsTomaFpm > 0.0) throw std::invalid_argument("una toma necesita una velocidad vertical de 0 o menos");
+}
+
+// The first kSegundosHastaToma - kSegundosVsFija seconds of the landing profiles' final at LEVC: from 900 ft
+// down to where kSegundosVsFija more at vsFpm reach the ground, at that vertical speed.
+Constructor aproximacionLEVC(double vsFpm, const VientoPerfil& viento) {
+    comprobarToma(vsFpm);
     if (!(viento.nudos >= 0.0) || !std::isfinite(viento.nudos) || !std::isfinite(viento.direccion))
         throw std::invalid_argument("viento no válido");
-    constexpr double kSegundosVsFija = 10.0;
-    constexpr double kSegundosPorMinuto = 60.0;
-    const double alturaVsFijaPies = -vsTomaFpm * kSegundosVsFija / kSegundosPorMinuto;
+    const double alturaVsFijaPies = -vsFpm * kSegundosVsFija / kSegundosPorMinuto;
 
     PuntoPerfil finalPunto;
     finalPunto.fase = fase::kAterrizando;
@@ -515,12 +538,18 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
     c.punto(kSegundosHastaToma - kSegundosVsFija, "", [&](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies + alturaVsFijaPies;
         enRuta(p, 0.997);
-        p.vsFpm = vsTomaFpm;
+        p.vsFpm = vsFpm;
         p.gsNudos = 137.0;
         p.iasNudos = 140.0;
         p.cabeceo = 3.0;
         p.alabeo = alabeo;
     });
+    return c;
+}
+
+// The final of the landing profiles at LEVC, down to a contact at vsTomaFpm at kSegundosHastaToma.
+Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
+    Constructor c = aproximacionLEVC(vsTomaFpm, viento);
     c.punto(kSegundosHastaToma, fase::kAterrizado, [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
@@ -551,16 +580,104 @@ void hastaLaPuerta(Constructor& c, double segundoFinCarrera, double segundoParad
     c.punto(segundoParado + 15.0, "", [](PuntoPerfil&) {});
 }
 
+// Over LEVC's runway and around its circuit: the height above ground, with the altitude that goes with it.
+void sobreLEVC(PuntoPerfil& p, double alturaPies) {
+    p.alturaPies = alturaPies;
+    p.altitudPies = kElevacionLEVCPies + alturaPies;
+}
+
+constexpr double kVelocidadSonidoNudos = 661.5;  // at the low altitudes of LEVC's circuit
+
+// One keyframe over LEVC with its height above ground (ft), vertical speed (fpm), ground and indicated speed
+// (kt) and pitch (deg); the Mach number follows from the indicated speed.
+void enVuelo(PuntoPerfil& p, double alturaPies, double vsFpm, double gsNudos, double iasNudos, double cabeceo) {
+    sobreLEVC(p, alturaPies);
+    p.vsFpm = vsFpm;
+    p.gsNudos = gsNudos;
+    p.iasNudos = iasNudos;
+    p.mach = iasNudos / kVelocidadSonidoNudos;
+    p.cabeceo = cabeceo;
+}
+
+// The fuel on board burnt down from the first keyframe's by the engines' flow.
+void quemarCombustible(Perfil& perfil) {
+    const auto flujo = [](const PuntoPerfil& p) {
+        return p.flujoKgS[0] + p.flujoKgS[1] + p.flujoKgS[2] + p.flujoKgS[3];
+    };
+    for (std::size_t i = 1; i < perfil.size(); ++i)
+        perfil[i].combustibleKg = perfil[i - 1].combustibleKg - (flujo(perfil[i - 1]) + flujo(perfil[i])) / 2.0 *
+                                                                    (perfil[i].segundo - perfil[i - 1].segundo);
+}
+
+// After a contact at `contacto`: the vertical speed gone, the engines at idle, the nose coming down.
+void rodarTrasContacto(Constructor& c, double contacto, double gsNudos, double cabeceo) {
+    c.punto(contacto + 0.5, "", [=](PuntoPerfil& p) {
+        p.vsFpm = 0.0;
+        p.gsNudos = gsNudos;
+        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
+        p.cabeceo = cabeceo;
+    });
+}
+
+// The wheels on at `contacto` at the vertical speed of the keyframe before, then the roll-out, a stop and engines
+// off as in perfilAterrizaje.
+void aterrizarYRodar(Constructor& c, double contacto, double gsNudos, double iasNudos, double cabeceo) {
+    c.punto(contacto, fase::kAterrizado, [=](PuntoPerfil& p) { enVuelo(p, 0.0, p.vsFpm, gsNudos, iasNudos, cabeceo); });
+    rodarTrasContacto(c, contacto, gsNudos - 2.0, cabeceo - 0.2);
+    hastaLaPuerta(c, contacto + 13.0, contacto + 25.0);
+}
+
+// Where the profile's ground speed and heading take the aircraft from `desde` at second s0 by second s1 (back
+// in time when s1 < s0), in steps short enough for a turn; a nautical mile is a minute of latitude.
+constexpr double kPasoNavegacionS = 0.1;
+constexpr double kMillasPorGrado = 60.0;
+constexpr double kSegundosPorHora = 3600.0;
+Lugar navegar(const Perfil& perfil, Lugar desde, double s0, double s1) {
+    const int pasos = std::max(1, static_cast<int>(std::ceil(std::abs(s1 - s0) / kPasoNavegacionS)));
+    const double paso = (s1 - s0) / pasos;
+    for (int i = 0; i < pasos; ++i) {
+        const PuntoPerfil medio = puntoEn(perfil, s0 + (i + 0.5) * paso);
+        const double millas = medio.gsNudos * paso / kSegundosPorHora;
+        const double rumbo = medio.rumbo * kRadianesPorGrado;
+        desde.latitud += millas * std::cos(rumbo) / kMillasPorGrado;
+        desde.longitud += millas * std::sin(rumbo) / (kMillasPorGrado * std::cos(desde.latitud * kRadianesPorGrado));
+    }
+    return desde;
+}
+
+// Every keyframe placed where the profile's ground speed and heading take it from `lugar` at the keyframe at
+// `segundo`, so that no leg between two keyframes implies a speed the aircraft did not fly.
+void situarPorVelocidad(Perfil& perfil, double segundo, const Lugar& lugar) {
+    const auto ancla = static_cast<std::size_t>(
+        std::find_if(perfil.begin(), perfil.end(), [&](const PuntoPerfil& p) { return p.segundo == segundo; }) -
+        perfil.begin());
+    en(perfil.at(ancla), lugar);
+    for (std::size_t i = ancla + 1; i < perfil.size(); ++i)
+        en(perfil[i],
+           navegar(perfil, {perfil[i - 1].latitud, perfil[i - 1].longitud}, perfil[i - 1].segundo, perfil[i].segundo));
+    for (std::size_t i = ancla; i-- > 0;)
+        en(perfil[i],
+           navegar(perfil, {perfil[i + 1].latitud, perfil[i + 1].longitud}, perfil[i + 1].segundo, perfil[i].segundo));
+}
+
+// Brings the keyframe at `hasta` to `lugar` by moving those after `desde` in proportion to their time since it
+// and those from `hasta` on whole: closes a circuit flown by dead reckoning with a small even drift.
+void cerrarEn(Perfil& perfil, double desde, double hasta, const Lugar& lugar) {
+    const PuntoPerfil llegada = puntoEn(perfil, hasta);
+    const double norte = lugar.latitud - llegada.latitud, este = lugar.longitud - llegada.longitud;
+    for (PuntoPerfil& p : perfil) {
+        if (p.segundo <= desde) continue;
+        const double f = std::min(1.0, (p.segundo - desde) / (hasta - desde));
+        p.latitud += norte * f;
+        p.longitud += este * f;
+    }
+}
+
 }  // namespace
 
 Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
     Constructor c = finalLEVC(vsTomaFpm, viento);
-    c.punto(kSegundosHastaToma + 0.5, "", [](PuntoPerfil& p) {
-        p.vsFpm = 0.0;
-        p.gsNudos = 133.0;
-        motores(p, kFlujoRalentiKgS, kFlujoRalentiKgS);
-        p.cabeceo = 4.3;
-    });
+    rodarTrasContacto(c, kSegundosHastaToma, 133.0, 4.3);
     hastaLaPuerta(c, kSegundosHastaToma + 13.0, kSegundosHastaToma + 25.0);
 
     Perfil perfil = c.perfil();
@@ -617,5 +734,104 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
     });
     amortiguar(perfil, kContacto, vsPrimerContactoFpm);
     amortiguar(perfil, kSegundoSegundoContacto, kVsSegundoContactoFpm);
+    return perfil;
+}
+
+Perfil perfilFlotada(double vsContactoFpm, const VientoPerfil& viento) {
+    if (!(vsContactoFpm < 0.0 && vsContactoFpm >= kVsContactoFlotadaMinimaFpm))
+        throw std::invalid_argument("una flotada acaba con una velocidad vertical entre " +
+                                    textoReal(kVsContactoFlotadaMinimaFpm) + " y 0 fpm");
+    // 50 ft at -300 fpm 20 s into the final, then the flare.
+    constexpr double kVsFinalFpm = -300.0;
+    Constructor c = aproximacionLEVC(kVsFinalFpm, viento);
+    const auto aire = [&](double segundo, double alturaPies, double vsFpm, double gsNudos, double cabeceo) {
+        c.punto(segundo, "", [=](PuntoPerfil& p) { enVuelo(p, alturaPies, vsFpm, gsNudos, gsNudos + 3.0, cabeceo); });
+    };
+    aire(26.0, 12.0, -150.0, 134.0, 4.5);
+    // The float: slowly up and down inside its band, at a few feet a minute.
+    aire(kInicioFlotadaS, kFlotadaMaximaPies, -40.0, 130.0, 5.5);
+    aire(34.0, 1.7, -10.0, 127.0, 5.6);
+    aire(38.0, 1.45, 0.0, 124.0, 5.8);
+    aire(42.0, 1.7, 20.0, 121.0, 6.0);
+    aire(46.0, 1.9, 0.0, 118.0, 6.0);
+    aire(kInicioFlotadaS + kFlotadaSegundos, kFlotadaMinimaPies, -40.0, 115.0, 6.2);
+    // The last second at the contact's rate, from the height that rate covers in it.
+    const double contacto = kInicioFlotadaS + kFlotadaSegundos + 2.0;
+    aire(contacto - 1.0, -vsContactoFpm / kSegundosPorMinuto, vsContactoFpm, 114.0, 6.2);
+    aterrizarYRodar(c, contacto, 113.0, 116.0, 6.0);
+
+    Perfil perfil = c.perfil();
+    amortiguar(perfil, contacto, vsContactoFpm);
+    situarPorVelocidad(perfil, kInicioFlotadaS, kTomaLEVC);
+    quemarCombustible(perfil);
+    return perfil;
+}
+
+Perfil perfilToqueYDespegue(double vsToqueFpm, double vsTomaFpm, const VientoPerfil& viento) {
+    comprobarToma(vsTomaFpm);
+    Constructor c = finalLEVC(vsToqueFpm, viento);
+    constexpr double kToque = kSegundosHastaToma;
+    constexpr double kDespegue = kToque + 4.0;
+    constexpr double kToma = 206.0;
+    // On the runway: the nose down, take-off power, and off at 130 kt.
+    rodarTrasContacto(c, kToque, 133.0, 4.3);
+    c.punto(kToque + 2.0, "", [](PuntoPerfil& p) {
+        enVuelo(p, 0.0, 0.0, 128.0, 132.0, 1.0);
+        p.alabeo = 0.0;
+        motores(p, kFlujoDespegueKgS, kFlujoDespegueKgS);
+    });
+    c.punto(kDespegue, "", [](PuntoPerfil& p) { enVuelo(p, 0.0, 0.0, 132.0, 136.0, 6.0); });
+
+    // Up on the runway heading and round a left-hand circuit at kAlturaCircuitoPies above the ground. Above
+    // 1000 ft of altitude the tracker shows the approach again.
+    struct Tramo {
+        double segundo;
+        const char* fase;
+        double alturaPies, vsFpm, gsNudos, iasNudos, rumbo, alabeo, cabeceo;
+        bool trenAbajo;
+        double flujoKgS;
+    };
+    const Tramo circuito[] = {
+        {36.0, fase::kAterrizando, 25.0, 1300.0, 136.0, 140.0, 124.0, 0.0, 9.0, true, kFlujoDespegueKgS},
+        {40.0, "", 110.0, 1400.0, 142.0, 148.0, 124.0, 0.0, 9.0, false, kFlujoDespegueKgS},
+        {54.0, "", 440.0, 1400.0, 150.0, 155.0, 124.0, 0.0, 8.0, false, kFlujoAscensoKgS},
+        {59.0, "", 555.0, 1400.0, 152.0, 156.0, 79.0, -25.0, 8.0, false, kFlujoAscensoKgS},
+        {64.0, "", 670.0, 1400.0, 153.0, 157.0, 34.0, 0.0, 8.0, false, kFlujoAscensoKgS},
+        {70.0, fase::kAproximacion, 780.0, 1200.0, 155.0, 158.0, 34.0, 0.0, 7.0, false, kFlujoAscensoKgS},
+        {75.0, "", 900.0, 800.0, 157.0, 159.0, 349.0, -25.0, 5.0, false, kFlujoAscensoKgS},
+        {80.0, "", kAlturaCircuitoPies, 0.0, 160.0, 160.0, 304.0, 0.0, 3.0, false, kFlujoAproximacionKgS},
+        {120.0, "", kAlturaCircuitoPies, 0.0, 155.0, 155.0, 304.0, 0.0, 3.0, true, kFlujoAproximacionKgS},
+        {138.0, "", kAlturaCircuitoPies, 0.0, 150.0, 150.0, 304.0, 0.0, 3.0, true, kFlujoAproximacionKgS},
+        {143.0, "", 950.0, -700.0, 148.0, 148.0, 259.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
+        {148.0, "", 820.0, -900.0, 146.0, 146.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
+        {154.0, fase::kAterrizando, 680.0, -900.0, 145.0, 145.0, 214.0, 0.0, 2.0, true, kFlujoAproximacionKgS},
+        {159.0, "", 540.0, -900.0, 143.0, 144.0, 169.0, -25.0, 2.0, true, kFlujoAproximacionKgS},
+        {164.0, "", 400.0, -800.0, 140.0, 145.0, kRumboPistaLEVC, 0.0, 2.5, true, kFlujoAproximacionKgS},
+    };
+    for (const Tramo& t : circuito)
+        c.punto(t.segundo, t.fase, [&](PuntoPerfil& p) {
+            enVuelo(p, t.alturaPies, t.vsFpm, t.gsNudos, t.iasNudos, t.cabeceo);
+            p.rumbo = t.rumbo;
+            p.alabeo = t.alabeo;
+            p.trenAbajo = t.trenAbajo;
+            motores(p, t.flujoKgS, t.flujoKgS);
+        });
+
+    // The second final, its last kSegundosVsFija at vsTomaFpm with the wings into the crosswind, and the landing.
+    const double alabeo =
+        alabeoContraViento(componentesViento(viento.direccion, viento.nudos, kRumboPistaLEVC).cruzado);
+    c.punto(kToma - kSegundosVsFija, "", [&](PuntoPerfil& p) {
+        enVuelo(p, -vsTomaFpm * kSegundosVsFija / kSegundosPorMinuto, vsTomaFpm, 137.0, 140.0, 3.0);
+        p.alabeo = alabeo;
+    });
+    aterrizarYRodar(c, kToma, 135.0, 140.0, 4.5);
+
+    Perfil perfil = c.perfil();
+    amortiguar(perfil, kToque, vsToqueFpm);
+    amortiguar(perfil, kToma, vsTomaFpm);
+    // Both contacts in LEVC's touchdown zone.
+    situarPorVelocidad(perfil, kToque, kTomaLEVC);
+    cerrarEn(perfil, kDespegue, kToma, kTomaLEVC);
+    quemarCombustible(perfil);
     return perfil;
 }

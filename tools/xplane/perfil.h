@@ -57,6 +57,14 @@ struct TomaPerfil {
     double vsFpm;
 };
 std::optional<TomaPerfil> tomaPerfil(const Perfil& perfil);
+// Every such contact, in order (a bounce's and a touch-and-go's too).
+std::vector<TomaPerfil> contactosPerfil(const Perfil& perfil);
+// A contact followed by a climb above this height (ft above ground) is a touch-and-go, not the landing.
+constexpr double kAlturaToqueYDespeguePies = 50.0;
+// The landing of the flight: the first contact after the profile was last above kAlturaToqueYDespeguePies
+// (after a touch-and-go the final landing; of a bounced landing the first contact). Nothing when it never
+// lands.
+std::optional<TomaPerfil> aterrizajePerfil(const Perfil& perfil);
 
 // The demo flight, LEMD -> LEVC, gate to gate in about 6.5 minutes at time scale 1, through every phase
 // the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm, 5 deg nose up
@@ -107,3 +115,28 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento = kVientoTo
 constexpr double kAlturaRebotePies = 3.0;
 constexpr double kVsSegundoContactoFpm = -49.0;
 Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento = kVientoTomaLEVC);
+
+// A long float at LEVC: the final of perfilAterrizaje down to 50 ft at -300 fpm 20 s in, a flare to
+// kFlotadaMaximaPies at kInicioFlotadaS, then kFlotadaSegundos held between kFlotadaMinimaPies and
+// kFlotadaMaximaPies (going slowly up and down, the vertical speed between -40 and +20 fpm, never on the
+// ground), the last second before the contact at vsContactoFpm exactly and the wheels on 2 s after the float
+// (tomaPerfil: that second and rate); then the roll-out, a stop and engines off as perfilAterrizaje (77 s in
+// all). The bank into the crosswind is held until the contact. Throws std::invalid_argument unless
+// kVsContactoFlotadaMinimaFpm <= vsContactoFpm < 0 (from kFlotadaMinimaPies no faster within a second), or
+// for a wind as perfilAterrizaje does.
+constexpr double kInicioFlotadaS = 30.0;
+constexpr double kFlotadaSegundos = 20.0;
+constexpr double kFlotadaMinimaPies = 1.2;
+constexpr double kFlotadaMaximaPies = 2.0;
+constexpr double kVsContactoFlotadaMinimaFpm = -72.0;
+Perfil perfilFlotada(double vsContactoFpm, const VientoPerfil& viento = kVientoTomaLEVC);
+
+// A touch-and-go at LEVC and a full stop: the final of perfilAterrizaje to a touch at vsToqueFpm (30 s), 4 s
+// on the runway above 120 kt, a climb on the runway heading and a left-hand circuit at kAlturaCircuitoPies
+// above the ground (gear up after the touch, down on the downwind; about 3 minutes from touch to landing), a
+// second final whose last 10 s are at vsTomaFpm, the landing at 206 s, and the roll-out, a stop and engines
+// off as perfilAterrizaje (246 s in all). contactosPerfil gives both contacts, aterrizajePerfil the landing
+// (the last). Both contacts are in LEVC's touchdown zone, every position follows from the ground speed and
+// heading flown, and the fuel from the engines' flow. Throws as perfilAterrizaje does, for either rate.
+constexpr double kAlturaCircuitoPies = 1000.0;
+Perfil perfilToqueYDespegue(double vsToqueFpm, double vsTomaFpm, const VientoPerfil& viento = kVientoTomaLEVC);

@@ -1,11 +1,13 @@
 // xplane-simulado: a simulated X-Plane with the X-Plane Connect plugin that flies the demo flight or a short
-// landing, for the demo and for trying the tracker without a simulator.
+// landing (plain, bounced, floated, or after a touch-and-go), for the demo and for trying the tracker without a
+// simulator.
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,12 +22,15 @@ constexpr std::chrono::seconds kInformeS{5};
 constexpr double kEscalaMaxima = 1000.0;
 constexpr double kFpsMaximos = 1000.0;
 constexpr double kVsMaximaFpm = 5000.0;
+constexpr double kVsToqueFpm = -350.0;  // the touch of --perfil toque, before its landing at --vs
+constexpr double kVsFlotadaFpm = -39.0;
+constexpr std::chrono::seconds kPausaS{30};
 
 volatile std::sig_atomic_t terminar = 0;
 
 void alTerminar(int) { terminar = 1; }
 
-enum class TipoPerfil { Demo, Aterrizaje, Rebote };
+enum class TipoPerfil { Demo, Aterrizaje, Rebote, Flotada, Toque };
 
 struct Opciones {
     std::uint16_t puerto = 49009;
@@ -34,12 +39,15 @@ struct Opciones {
     bool posiAntiguo = false;
     int version = 12;
     TipoPerfil perfil = TipoPerfil::Demo;
-    double vsTomaFpm = kVsTomaDemoFpm;
+    std::optional<double> vsTomaFpm;
+    std::optional<double> pausaEn;
+    bool ayuda = false;
 };
 
 void uso(std::ostream& salida) {
     salida << "Uso: xplane-simulado [--puerto N] [--escala X] [--fps N] [--version 11|12]\n"
-              "                     [--perfil demo|aterrizaje|rebote] [--vs N] [--posi-antiguo]\n"
+              "                     [--perfil demo|aterrizaje|rebote|flotada|toque] [--vs N] [--pausa-en SEG]\n"
+              "                     [--posi-antiguo] [--help]\n"
               "  --puerto N       puerto UDP en 127.0.0.1 (49009 por defecto; 0 = uno libre)\n"
               "  --escala X       escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido)\n"
               "  --fps N          contesta como el plugin, una vez por fotograma a N fps (0 = al momento)\n"
@@ -47,8 +55,13 @@ void uso(std::ostream& salida) {
               "  --perfil demo    el vuelo de demostración LEMD-LEVC, de puerta a puerta (por defecto)\n"
               "  --perfil aterrizaje  30 s de final, toma en LEVC, carrera y parada (70 s)\n"
               "  --perfil rebote  la misma final, con un rebote de 3 ft y un segundo contacto a -49 fpm\n"
-              "  --vs N           velocidad vertical de la toma de aterrizaje o rebote, fpm (-180 por defecto)\n"
-              "  --posi-antiguo   POSI de 34 bytes, como los plugins hasta 1.3-rc5\n";
+              "  --perfil flotada la misma final, 20 s flotando entre 1,2 y 2 ft y la toma a --vs (-72 a 0)\n"
+              "  --perfil toque   toque y despegue a -350 fpm, un circuito de 3 minutos y la toma a --vs\n"
+              "  --vs N           velocidad vertical de la toma de los perfiles cortos, fpm (-180 por defecto;\n"
+              "                   -39 en la flotada)\n"
+              "  --pausa-en SEG   X-Plane en pausa 30 s al llegar el perfil a ese segundo\n"
+              "  --posi-antiguo   POSI de 34 bytes, como los plugins hasta 1.3-rc5\n"
+              "  --help           esta ayuda\n";
 }
 
 // Throws std::invalid_argument with a line for the user.
@@ -56,6 +69,10 @@ Opciones leerOpciones(int argc, char** argv) {
     Opciones opciones;
     for (int i = 1; i < argc; ++i) {
         const std::string opcion = argv[i];
+        if (opcion == "--help") {
+            opciones.ayuda = true;
+            continue;
+        }
         if (opcion == "--posi-antiguo") {
             opciones.posiAntiguo = true;
             continue;
@@ -84,11 +101,19 @@ Opciones leerOpciones(int argc, char** argv) {
                     opciones.perfil = TipoPerfil::Aterrizaje;
                 else if (valor == "rebote")
                     opciones.perfil = TipoPerfil::Rebote;
+                else if (valor == "flotada")
+                    opciones.perfil = TipoPerfil::Flotada;
+                else if (valor == "toque")
+                    opciones.perfil = TipoPerfil::Toque;
                 else
                     throw std::invalid_argument("perfil");
             } else if (opcion == "--vs") {
                 opciones.vsTomaFpm = leerReal(valor);
-                if (!(opciones.vsTomaFpm <= 0.0 && opciones.vsTomaFpm >= -kVsMaximaFpm)) throw std::out_of_range("vs");
+                if (!(*opciones.vsTomaFpm <= 0.0 && *opciones.vsTomaFpm >= -kVsMaximaFpm))
+                    throw std::out_of_range("vs");
+            } else if (opcion == "--pausa-en") {
+                opciones.pausaEn = leerReal(valor);
+                if (!(*opciones.pausaEn >= 0.0)) throw std::out_of_range("pausa");
             } else {
                 throw std::invalid_argument("opción desconocida");
             }
@@ -112,12 +137,22 @@ std::string informe(const XPlaneSimulado& simulador, const PuntoPerfil& p) {
     return linea;
 }
 
+// The rate of the profile's landing: the demo's own, or --vs.
+double vsToma(const Opciones& opciones) {
+    if (opciones.perfil == TipoPerfil::Demo) return kVsTomaDemoFpm;
+    return opciones.vsTomaFpm.value_or(opciones.perfil == TipoPerfil::Flotada ? kVsFlotadaFpm : kVsTomaDemoFpm);
+}
+
 Perfil perfilElegido(const Opciones& opciones) {
     switch (opciones.perfil) {
         case TipoPerfil::Aterrizaje:
-            return perfilAterrizaje(opciones.vsTomaFpm);
+            return perfilAterrizaje(vsToma(opciones));
         case TipoPerfil::Rebote:
-            return perfilRebote(opciones.vsTomaFpm);
+            return perfilRebote(vsToma(opciones));
+        case TipoPerfil::Flotada:
+            return perfilFlotada(vsToma(opciones));
+        case TipoPerfil::Toque:
+            return perfilToqueYDespegue(kVsToqueFpm, vsToma(opciones));
         case TipoPerfil::Demo:
             break;
     }
@@ -130,6 +165,10 @@ std::string nombrePerfil(TipoPerfil perfil) {
             return "aterrizaje en LEVC";
         case TipoPerfil::Rebote:
             return "aterrizaje con rebote en LEVC";
+        case TipoPerfil::Flotada:
+            return "aterrizaje tras una flotada larga en LEVC";
+        case TipoPerfil::Toque:
+            return "toque y despegue, circuito y aterrizaje en LEVC";
         case TipoPerfil::Demo:
             break;
     }
@@ -146,6 +185,10 @@ int main(int argc, char** argv) {
         std::cerr << "xplane-simulado: " << error.what() << "\n";
         uso(std::cerr);
         return 2;
+    }
+    if (opciones.ayuda) {
+        uso(std::cout);
+        return 0;
     }
     std::signal(SIGINT, alTerminar);
     std::signal(SIGTERM, alTerminar);
@@ -166,15 +209,27 @@ int main(int argc, char** argv) {
                                          : std::string("contesta al momento"))
                   << "; X-Plane " << opciones.version << " (versión interna "
                   << (xp12 ? kVersionInternaXP12 : kVersionInternaXP11) << ", viento en " << (xp12 ? "m/s" : "kt")
-                  << "); toma a " << (opciones.perfil == TipoPerfil::Demo ? kVsTomaDemoFpm : opciones.vsTomaFpm)
-                  << " fpm" << std::endl;
+                  << "); toma a " << vsToma(opciones) << " fpm" << std::endl;
 
         std::string faseAnterior;
         bool finAvisado = false;
         auto proximoInforme = std::chrono::steady_clock::now();
+        bool pausaHecha = false;
+        std::optional<std::chrono::steady_clock::time_point> finPausa;
         while (terminar == 0) {
             const auto estado = simulador.estadoPerfil();
             const auto ahora = std::chrono::steady_clock::now();
+            if (estado && opciones.pausaEn && !pausaHecha && estado->segundo >= *opciones.pausaEn) {
+                simulador.pausar(true);
+                pausaHecha = true;
+                finPausa = ahora + kPausaS;
+                std::cout << "xplane-simulado: en pausa " << kPausaS.count() << " s" << std::endl;
+            }
+            if (finPausa && ahora >= *finPausa) {
+                simulador.pausar(false);
+                finPausa.reset();
+                std::cout << "xplane-simulado: fin de la pausa" << std::endl;
+            }
             if (estado && (estado->fase != faseAnterior || ahora >= proximoInforme)) {
                 std::cout << informe(simulador, *estado) << std::endl;
                 faseAnterior = estado->fase;

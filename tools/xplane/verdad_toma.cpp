@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace {
+#include "core/unidades.h"
 
-// The simulator serves the ground speed as kt / this, in m/s.
-constexpr double kNudosPorMetroSegundo = 1.94384;
+namespace {
 
 // The moment a linear stretch from (s0, v0) to (s1, v1) reaches v.
 double cruce(double s0, double v0, double s1, double v1, double v) { return s0 + (v - v0) / (v1 - v0) * (s1 - s0); }
 
 }  // namespace
 
-std::optional<VerdadToma> verdadToma(const Perfil& perfil) {
+std::optional<VerdadToma> verdadToma(const Perfil& perfil, double desde) {
     std::size_t contacto = 0;
     for (std::size_t i = 1; i < perfil.size() && contacto == 0; ++i)
-        if (enTierra(perfil[i]) && !enTierra(perfil[i - 1])) contacto = i;
+        if (enTierra(perfil[i]) && !enTierra(perfil[i - 1]) && perfil[i].segundo >= desde) contacto = i;
     if (contacto == 0) return std::nullopt;
 
     const PuntoPerfil& toma = perfil[contacto];

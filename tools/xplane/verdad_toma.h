@@ -37,6 +37,7 @@ struct VerdadToma {
     double carreraMetros = 0.0;
 };
 
-// The truth of the profile's first landing; nothing when the profile never touches down after being
-// airborne. Exact for the piecewise-linear profile.
-std::optional<VerdadToma> verdadToma(const Perfil& perfil);
+// The truth of the profile's first landing at or after second `desde` (of a touch-and-go profile, the landing
+// is aterrizajePerfil's); nothing when the profile never touches down there after being airborne. Exact for
+// the piecewise-linear profile.
+std::optional<VerdadToma> verdadToma(const Perfil& perfil, double desde = 0.0);

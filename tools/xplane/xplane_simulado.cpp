@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/unidades.h"
+
 namespace {
 
 constexpr std::size_t kBufferBytes = 65536;
@@ -18,8 +20,6 @@ constexpr std::size_t kBytesDeMenos = 2;
 constexpr std::size_t kMaximoBasuraBytes = 64;
 // Without requests the thread still looks at its queue this often, so that nothing waits on it for long.
 constexpr std::chrono::milliseconds kEsperaMaximaMs{100};
-constexpr double kPiesPorMetro = 3.28084;
-constexpr double kNudosPorMetroSegundo = 1.94384;
 constexpr std::size_t kMotoresArray = 16;  // ENGN_FF_ is float[16] in X-Plane 12
 constexpr std::size_t kCabeceraBytes = 5;  // four letters and the pad byte
 constexpr std::size_t kConnBytes = 7;
@@ -46,6 +46,14 @@ const char* const kCargaNormal = "sim/flightmodel/forces/g_nrml";
 const char* const kEnTierra = "sim/flightmodel/failures/onground_any";
 const char* const kPalancaTren = "sim/cockpit2/controls/gear_handle_down";
 const char* const kVersion = "sim/version/xplane_internal_version";
+const char* const kVientoAhoraVelocidad = "sim/weather/aircraft/wind_now_speed_msc";
+const char* const kVientoAhoraDireccion = "sim/weather/aircraft/wind_now_direction_degt";
+const char* const kPausa = "sim/time/paused";
+const char* const kVelocidadSimulacion = "sim/time/sim_speed";
+const char* const kVelocidadReal = "sim/time/sim_speed_actual";
+const char* const kMultiplicadorSuelo = "sim/time/ground_speed";
+const char* const kRepeticion = "sim/time/is_in_replay";
+const char* const kAccidente = "sim/flightmodel2/misc/has_crashed";
 
 // Little-endian, as the plugin sends on x86 and ARM.
 void ponerBytes(std::vector<std::uint8_t>& destino, std::uint64_t bits, int bytes) {
@@ -88,6 +96,18 @@ double leerDouble(const std::uint8_t* datos) {
     return valor;
 }
 
+std::vector<float> fila(double valor) { return {static_cast<float>(valor)}; }
+
+std::vector<float> fila(bool valor) { return {valor ? 1.0f : 0.0f}; }
+
+void comprobarFinito(double valor, const char* que) {
+    if (!std::isfinite(valor)) throw std::invalid_argument(std::string(que) + " no finito");
+}
+
+void comprobarPositivo(double valor, const char* que) {
+    if (!(valor > 0.0) || !std::isfinite(valor)) throw std::invalid_argument(std::string(que) + " no positivo");
+}
+
 // Where the last row of a well-formed RESP starts.
 std::size_t inicioUltimaFila(const std::vector<std::uint8_t>& resp) {
     std::size_t posicion = 6, inicio = 6;
@@ -105,6 +125,7 @@ XPlaneSimulado::XPlaneSimulado(std::uint16_t puerto) : socket_(std::make_unique<
     puerto_ = socket_->puertoLocal();
     datarefs_[kPrueba] = {0.0f};
     datarefs_[kVersion] = {static_cast<float>(kVersionInternaXP11)};
+    servirTiempo();
     aplicarEstado(perfilDemo().front());
     hilo_ = std::thread([this] { bucle(); });
 }
@@ -147,7 +168,7 @@ void XPlaneSimulado::fijarPosicion(const Posicion& posicion) {
 
 XPlaneSimulado::Posicion XPlaneSimulado::posicion() const {
     std::lock_guard<std::mutex> cerrojo(mutex_);
-    return posicion_;
+    return posicionServida();
 }
 
 void XPlaneSimulado::fijarEstado(const PuntoPerfil& estado) {
@@ -169,18 +190,23 @@ void XPlaneSimulado::reproducir(Perfil perfil, double escala, double desde) {
     std::lock_guard<std::mutex> cerrojo(mutex_);
     perfil_ = std::move(perfil);
     escala_ = escala;
-    desde_ = desde;
-    inicio_ = Reloj::now();
+    vivo_ = Tramo{desde, Reloj::now()};
     reproduccion_ = Reproduccion::EnMarcha;
-    aplicarEstado(puntoEn(perfil_, desde_));
+    repeticion_.reset();
+    estrellado_ = false;
+    combustibleExtraKg_ = norteGrados_ = esteGrados_ = 0.0;
+    servirTiempo();
+    aplicarEstado(puntoEn(perfil_, desde));
 }
 
 void XPlaneSimulado::congelarEn(double segundo) {
     std::lock_guard<std::mutex> cerrojo(mutex_);
     if (reproduccion_ == Reproduccion::Parada) throw std::logic_error("no hay perfil que congelar");
+    const auto ahora = Reloj::now();
+    rebasar(ahora);
     reproduccion_ = Reproduccion::Congelada;
-    desde_ = segundo;
-    aplicarEstado(puntoEn(perfil_, desde_));
+    vivo_ = Tramo{segundo, ahora};
+    aplicarEstado(puntoEn(perfil_, segundoServido(ahora)));
 }
 
 void XPlaneSimulado::detener() {
@@ -223,6 +249,18 @@ void XPlaneSimulado::fijarFps(double fps) {
 void XPlaneSimulado::fijarSilencio(bool silencio) {
     std::lock_guard<std::mutex> cerrojo(mutex_);
     silencio_ = silencio;
+    if (silencio) return;
+    rebasar(Reloj::now());
+    silencioHasta_ = relojParadoHasta_ = Reloj::time_point{};
+}
+
+void XPlaneSimulado::silenciarDurante(std::chrono::milliseconds duracion, bool vuela) {
+    if (duracion.count() < 0) throw std::invalid_argument("silencio de duración negativa");
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    const auto ahora = Reloj::now();
+    rebasar(ahora);
+    silencioHasta_ = ahora + duracion;
+    relojParadoHasta_ = vuela ? Reloj::time_point{} : silencioHasta_;
 }
 
 void XPlaneSimulado::fijarRetraso(std::chrono::milliseconds retraso) {
@@ -253,30 +291,136 @@ int XPlaneSimulado::version() const {
     return version_;
 }
 
+void XPlaneSimulado::fijarVersionInterna(std::optional<float> valor) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (valor)
+        datarefs_[kVersion] = {*valor};
+    else
+        datarefs_.erase(kVersion);
+}
+
+template <typename Cambio>
+void XPlaneSimulado::cambiarReloj(Cambio&& cambio) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    const auto ahora = Reloj::now();
+    rebasar(ahora);
+    const bool repetia = repeticion_.has_value();
+    cambio(ahora);
+    servirTiempo();
+    // A replay that starts or ends changes what is served even of a held profile.
+    const bool cambiaLoServido = reproduccion_ == Reproduccion::EnMarcha || repetia || repeticion_;
+    if (reproduccion_ != Reproduccion::Parada && cambiaLoServido)
+        aplicarEstado(puntoEn(perfil_, segundoServido(ahora)));
+}
+
+void XPlaneSimulado::pausar(bool pausado) {
+    cambiarReloj([&](Reloj::time_point) { pausado_ = pausado; });
+}
+
+void XPlaneSimulado::fijarVelocidadSimulacion(double n) {
+    comprobarPositivo(n, "velocidad de simulación");
+    // X-Plane reaches the speed asked for while its frame rate allows.
+    cambiarReloj([&](Reloj::time_point) { velocidadSimulacion_ = velocidadReal_ = n; });
+}
+
+void XPlaneSimulado::fijarMultiplicadorSuelo(double n) {
+    comprobarPositivo(n, "multiplicador de velocidad sobre el suelo");
+    cambiarReloj([&](Reloj::time_point) { multiplicadorSuelo_ = n; });
+}
+
+void XPlaneSimulado::fijarVelocidadReal(double f) {
+    comprobarPositivo(f, "velocidad real de simulación");
+    cambiarReloj([&](Reloj::time_point) { velocidadReal_ = f; });
+}
+
+void XPlaneSimulado::iniciarRepeticion(double segundosAtras) {
+    if (!(segundosAtras >= 0.0) || !std::isfinite(segundosAtras))
+        throw std::invalid_argument("repetición desde un momento no válido");
+    cambiarReloj([&](Reloj::time_point ahora) {
+        const double primero = perfil_.empty() ? 0.0 : perfil_.front().segundo;
+        repeticion_ = Tramo{std::max(primero, segundoVivo(ahora) - segundosAtras), ahora};
+    });
+}
+
+void XPlaneSimulado::terminarRepeticion() {
+    cambiarReloj([&](Reloj::time_point) { repeticion_.reset(); });
+}
+
+void XPlaneSimulado::estrellar() {
+    cambiarReloj([&](Reloj::time_point) { estrellado_ = true; });
+}
+
+void XPlaneSimulado::sumarCombustible(double kg) {
+    comprobarFinito(kg, "combustible");
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    combustibleExtraKg_ += kg;
+    servirCombustible();
+}
+
+void XPlaneSimulado::desplazar(double norteGrados, double esteGrados) {
+    comprobarFinito(norteGrados, "desplazamiento al norte");
+    comprobarFinito(esteGrados, "desplazamiento al este");
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    norteGrados_ += norteGrados;
+    esteGrados_ += esteGrados;
+}
+
+void XPlaneSimulado::recargar(const PuntoPerfil& estado) {
+    std::lock_guard<std::mutex> cerrojo(mutex_);
+    reproduccion_ = Reproduccion::Parada;
+    perfil_.clear();
+    repeticion_.reset();
+    estrellado_ = false;
+    combustibleExtraKg_ = norteGrados_ = esteGrados_ = 0.0;
+    servirTiempo();
+    aplicarEstado(estado);
+}
+
 std::size_t XPlaneSimulado::clientesDistintos() const {
     std::lock_guard<std::mutex> cerrojo(mutex_);
     return clientes_.size();
 }
 
+double XPlaneSimulado::ritmo() const { return escala_ * velocidadReal_ * multiplicadorSuelo_; }
+
+double XPlaneSimulado::ritmoVivo() const {
+    const bool corre = reproduccion_ == Reproduccion::EnMarcha && !pausado_ && !estrellado_ && !repeticion_;
+    return corre ? ritmo() : 0.0;
+}
+
+double XPlaneSimulado::ritmoRepeticion() const { return pausado_ || estrellado_ ? 0.0 : ritmo(); }
+
+double XPlaneSimulado::leer(const Tramo& tramo, double porSegundo, Reloj::time_point ahora) const {
+    const auto desde = std::max(tramo.inicio, relojParadoHasta_);
+    return ahora <= desde ? tramo.desde
+                          : tramo.desde + std::chrono::duration<double>(ahora - desde).count() * porSegundo;
+}
+
+double XPlaneSimulado::segundoVivo(Reloj::time_point ahora) const { return leer(vivo_, ritmoVivo(), ahora); }
+
+double XPlaneSimulado::segundoServido(Reloj::time_point ahora) const {
+    const double vivo = segundoVivo(ahora);
+    // The recording ends where the replay began.
+    return repeticion_ ? std::min(vivo, leer(*repeticion_, ritmoRepeticion(), ahora)) : vivo;
+}
+
 double XPlaneSimulado::segundoPerfilSinCerrojo() const {
-    switch (reproduccion_) {
-        case Reproduccion::EnMarcha:
-            return desde_ + std::chrono::duration<double>(Reloj::now() - inicio_).count() * escala_;
-        case Reproduccion::Congelada:
-            return desde_;
-        case Reproduccion::Parada:
-            break;
-    }
-    return 0.0;
+    return reproduccion_ == Reproduccion::Parada ? 0.0 : segundoServido(Reloj::now());
+}
+
+void XPlaneSimulado::rebasar(Reloj::time_point ahora) {
+    if (repeticion_) repeticion_ = Tramo{segundoServido(ahora), ahora};
+    vivo_ = Tramo{segundoVivo(ahora), ahora};
 }
 
 void XPlaneSimulado::actualizarDesdePerfil() {
-    // A held profile was applied when it was held.
-    if (reproduccion_ == Reproduccion::EnMarcha) aplicarEstado(puntoEn(perfil_, segundoPerfilSinCerrojo()));
+    // A held profile was applied when it was held, unless a replay plays it.
+    if (reproduccion_ == Reproduccion::EnMarcha || (reproduccion_ == Reproduccion::Congelada && repeticion_))
+        aplicarEstado(puntoEn(perfil_, segundoPerfilSinCerrojo()));
 }
 
 void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
-    const auto f = [](double valor) { return std::vector<float>{static_cast<float>(valor)}; };
+    const auto f = [](double valor) { return fila(valor); };
     datarefs_[kRumbo] = f(e.rumbo);
     datarefs_[kVelocidadSuelo] = f(e.gsNudos / kNudosPorMetroSegundo);
     datarefs_[kVelocidadIndicada] = f(e.iasNudos);
@@ -286,9 +430,11 @@ void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
     datarefs_[kVelocidadVertical] = f(e.vsFpm);
     datarefs_[kDireccionViento] = f(e.vientoDireccion);
     vientoNudos_ = e.vientoNudos;
+    vientoDireccion_ = e.vientoDireccion;
     servirViento();
     datarefs_[kLucesAterrizaje] = f(e.lucesAterrizaje ? 1.0 : 0.0);
-    datarefs_[kCombustible] = f(e.combustibleKg);
+    combustibleKg_ = e.combustibleKg;
+    servirCombustible();
     std::vector<float> flujos(kMotoresArray, 0.0f);
     for (std::size_t motor = 0; motor < e.flujoKgS.size(); ++motor)
         flujos[motor] = static_cast<float>(e.flujoKgS[motor]);
@@ -311,9 +457,35 @@ void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
 }
 
 void XPlaneSimulado::servirViento() {
+    const double metrosPorSegundo = vientoNudos_ / kNudosPorMetroSegundo;
     // X-Plane 12 serves this dataref in m/s although its name says knots.
-    const double valor = version_ == 12 ? vientoNudos_ / kNudosPorMetroSegundo : vientoNudos_;
-    datarefs_[kVelocidadViento] = {static_cast<float>(valor)};
+    datarefs_[kVelocidadViento] = fila(version_ == 12 ? metrosPorSegundo : vientoNudos_);
+    if (version_ == 12) {
+        datarefs_[kVientoAhoraVelocidad] = fila(metrosPorSegundo);
+        datarefs_[kVientoAhoraDireccion] = fila(vientoDireccion_);
+    } else {
+        datarefs_.erase(kVientoAhoraVelocidad);
+        datarefs_.erase(kVientoAhoraDireccion);
+    }
+}
+
+void XPlaneSimulado::servirCombustible() { datarefs_[kCombustible] = fila(combustibleKg_ + combustibleExtraKg_); }
+
+void XPlaneSimulado::servirTiempo() {
+    datarefs_[kPausa] = fila(pausado_);
+    datarefs_[kVelocidadSimulacion] = fila(velocidadSimulacion_);
+    datarefs_[kVelocidadReal] = fila(velocidadReal_);
+    datarefs_[kMultiplicadorSuelo] = fila(multiplicadorSuelo_);
+    datarefs_[kRepeticion] = fila(repeticion_.has_value());
+    datarefs_[kAccidente] = fila(estrellado_);
+}
+
+XPlaneSimulado::Posicion XPlaneSimulado::posicionServida() const {
+    Posicion p = posicion_;
+    p.latitud += norteGrados_;
+    // Only a slew folds: a longitude set out of range is served as it is, for tests of the reader's checks.
+    if (esteGrados_ != 0.0) p.longitud = std::remainder(p.longitud + esteGrados_, 360.0);
+    return p;
 }
 
 void XPlaneSimulado::bucle() {
@@ -408,7 +580,7 @@ std::optional<XPlaneSimulado::Respuesta> XPlaneSimulado::responder(const Direcci
     // Writes have no reply, so silence does not stop them.
     if (cabecera(datos, n, "DREF")) escribirDatarefs(datos, n);
     if (cabecera(datos, n, "POSI")) escribirPosicion(datos, n);
-    if (silencio_) return std::nullopt;
+    if (silencio_ || Reloj::now() < silencioHasta_) return std::nullopt;
     if (cabecera(datos, n, "CONN")) {
         // The client's record moves to the port asked for, and the confirmation goes there; every later
         // request is answered to its own source address anyway.
@@ -498,20 +670,21 @@ std::vector<std::uint8_t> XPlaneSimulado::respuestaGETD(const std::uint8_t* dato
 }
 
 std::vector<std::uint8_t> XPlaneSimulado::respuestaGETP() {
-    std::vector<std::uint8_t> respuesta{'P', 'O', 'S', 'I', 0, posicion_.palancaTren};
+    const Posicion p = posicionServida();
+    std::vector<std::uint8_t> respuesta{'P', 'O', 'S', 'I', 0, p.palancaTren};
     if (posiAntiguo_) {
-        ponerFloat(respuesta, static_cast<float>(posicion_.latitud));
-        ponerFloat(respuesta, static_cast<float>(posicion_.longitud));
-        ponerFloat(respuesta, static_cast<float>(posicion_.altitudM));
+        ponerFloat(respuesta, static_cast<float>(p.latitud));
+        ponerFloat(respuesta, static_cast<float>(p.longitud));
+        ponerFloat(respuesta, static_cast<float>(p.altitudM));
     } else {
-        ponerDouble(respuesta, posicion_.latitud);
-        ponerDouble(respuesta, posicion_.longitud);
-        ponerDouble(respuesta, posicion_.altitudM);
+        ponerDouble(respuesta, p.latitud);
+        ponerDouble(respuesta, p.longitud);
+        ponerDouble(respuesta, p.altitudM);
     }
-    ponerFloat(respuesta, posicion_.cabeceo);
-    ponerFloat(respuesta, posicion_.alabeo);
-    ponerFloat(respuesta, posicion_.rumbo);
-    ponerFloat(respuesta, posicion_.tren);
+    ponerFloat(respuesta, p.cabeceo);
+    ponerFloat(respuesta, p.alabeo);
+    ponerFloat(respuesta, p.rumbo);
+    ponerFloat(respuesta, p.tren);
     return respuesta;
 }
 

@@ -36,6 +36,16 @@ constexpr std::int32_t kVersionInternaXP12 = 120400;  // 12.0.4
 //   46 bytes; or all float32: 34 bytes) sets the position of aircraft 0 and theta, phi and psi with it;
 //   other aircraft are ignored; no reply.
 // Anything else gets no reply. Silence stops the replies, not the writes.
+//
+// Besides what it is given, it always serves X-Plane's time and state (X-Plane's ints as floats, as XPC
+// sends them; defaults in brackets): sim/time/paused [0], sim/time/sim_speed [1], sim/time/sim_speed_actual [1],
+// sim/time/ground_speed [1], sim/time/is_in_replay [0], sim/flightmodel2/misc/has_crashed [0]; each follows the
+// switch below that sets it, and fijar or a DREF write changes only the value served.
+//
+// The profile's clock runs at escala x sim_speed_actual x ground_speed profile seconds per real second, and
+// stands still while X-Plane is paused, has crashed, plays a replay (the live flight's clock), or is in a
+// silence that does not fly. Loading a flight (reproducir, recargar) ends a replay and a crash and clears the
+// fuel and position offsets; pause and the speeds hold across it, as they do in X-Plane.
 class XPlaneSimulado {
 public:
     using Reloj = std::chrono::steady_clock;
@@ -77,6 +87,7 @@ public:
     void fijar(const std::string& dataref, std::vector<float> valores);
     std::vector<float> valor(const std::string& dataref) const;
     void fijarPosicion(const Posicion& posicion);
+    // The position GETP answers with now, the offsets of desplazar included.
     Posicion posicion() const;
     // Every dataref a profile flies and the position, from one state of a profile: what the tracker's
     // sample reads, theta, phi, g_nrml, onground_any (1 exactly when the height above ground is 0) and
@@ -93,9 +104,11 @@ public:
     void congelarEn(double segundo);
     // Unloads the profile; the values stay as last flown.
     void detener();
-    // True while a profile is loaded and its clock runs (not held, not after detener).
+    // True while a profile is loaded and not held (not after congelarEn or detener); a pause, a replay or a crash
+    // do not change it.
     bool reproduciendo() const;
-    // The profile's current second (0 when none is loaded) and the phase label at it ("" when none).
+    // The profile's second served now (0 when none is loaded; in a replay, the replay's) and the phase label at
+    // it ("" when none).
     double segundoPerfil() const;
     std::string fase() const;
     // The state the profile gives now (the held values' source), if a profile is loaded.
@@ -104,15 +117,65 @@ public:
     // Behaviour. fps 0 answers every request at once; fps > 0 answers like the plugin: once per emulated
     // frame, at most 20 datagrams handled per frame and the rest of the queue dropped.
     void fijarFps(double fps);
-    void fijarSilencio(bool silencio);                     // reads and counts, never answers
+    void fijarSilencio(bool silencio);                     // reads and counts, never answers (see silenciarDurante)
     void fijarRetraso(std::chrono::milliseconds retraso);  // every reply leaves this much later
     void fijarBasura(Basura basura);
     void fijarPosiAntiguo(bool antiguo);  // POSI in the 34-byte float form of plugins up to 1.3-rc5
     // The X-Plane it claims to be, 11 or 12: sim/version/xplane_internal_version is kVersionInternaXP11 or
     // kVersionInternaXP12, and sim/weather/wind_speed_kt is served in kt (11) or, as X-Plane 12 does
-    // despite its name, in m/s (12), from the last state applied. Throws std::invalid_argument otherwise.
+    // despite its name, in m/s (12), from the last state applied. Only 12 knows the wind at the aircraft:
+    // sim/weather/aircraft/wind_now_speed_msc (m/s) and wind_now_direction_degt (deg true, where it comes
+    // from), the same wind; 11 answers them with empty rows. Throws std::invalid_argument otherwise.
     void fijarVersion(int version);
     int version() const;
+    // sim/version/xplane_internal_version served as this raw value, whatever it is (0, negative, 9e9); nothing
+    // serves an empty row, as for a dataref X-Plane does not know. The wind keeps the units of the version last
+    // claimed with fijarVersion, which serves its own value again.
+    void fijarVersionInterna(std::optional<float> valor);
+    // Silent (as fijarSilencio(true)) for `duracion` from now, then answering again by itself. vuela true: the
+    // profile's clock runs on through it (X-Plane flew on; only the link was down); false: the clock stands
+    // still until the silence ends (X-Plane frozen while loading). The last call decides; fijarSilencio(false)
+    // ends it at once and runs the clock on. Throws std::invalid_argument for a negative span.
+    void silenciarDurante(std::chrono::milliseconds duracion, bool vuela = true);
+
+    // What a pilot or X-Plane does to a flight.
+    // Paused: it answers with sim/time/paused 1 and the profile's clock stands still, every value frozen where it
+    // was; unpaused, the clock runs on from that second.
+    void pausar(bool pausado);
+    // The simulation speed the pilot chose: sim/time/sim_speed and sim_speed_actual are n and the clock runs n
+    // times faster (n times the ground per real second; the ground speed served stays the aircraft's own).
+    // Throws std::invalid_argument unless n is positive and finite, as the two below.
+    void fijarVelocidadSimulacion(double n);
+    // X-Plane's ground-speed multiplier: sim/time/ground_speed is n and the clock runs n times faster.
+    void fijarMultiplicadorSuelo(double n);
+    // X-Plane slowing itself at a low frame rate: sim/time/sim_speed_actual is f, sim_speed stays as it is, and
+    // the clock runs at f (times the ground-speed multiplier): the aircraft covers less ground per real second,
+    // at the ground speed it serves. No cheat, so nothing else tells it.
+    void fijarVelocidadReal(double f);
+    // X-Plane's replay: sim/time/is_in_replay is 1, the live flight's clock stops, and what is served plays the
+    // profile forward from `segundosAtras` before the moment the replay began (not before the profile's first
+    // second) up to that moment, where it holds; it plays at escala x sim_speed_actual x ground_speed (a held
+    // profile's too) and stands still while paused or crashed. Again during a replay: starts over from the live
+    // flight. Throws std::invalid_argument for a negative or non-finite span.
+    void iniciarRepeticion(double segundosAtras = 60.0);
+    // Back to the live flight: is_in_replay 0 and the profile runs on from the second where the replay began.
+    // Nothing when no replay plays.
+    void terminarRepeticion();
+    // X-Plane's crash: has_crashed is 1, every value stays where it is and the clock stops, until a flight is
+    // loaded.
+    void estrellar();
+    // A refuel in flight (kg > 0) or fuel dumped (kg < 0): added to the served
+    // sim/flightmodel/weight/m_fuel_total from now on, cumulative, until a flight is loaded. Throws
+    // std::invalid_argument for a non-finite amount.
+    void sumarCombustible(double kg);
+    // A slew: degrees added to the latitude and longitude GETP answers with from now on, however the position
+    // was set (a profile, fijarPosicion, a POSI write), cumulative (desplazar(0, 8) then desplazar(0, -8) is
+    // back home), until a flight is loaded; a longitude slewed past the date line is folded into [-180, 180]. Throws
+    // std::invalid_argument for a non-finite offset.
+    void desplazar(double norteGrados, double esteGrados);
+    // X-Plane reloaded the flight at another place: the profile is unloaded and this state held (as detener and
+    // fijarEstado), the offsets of sumarCombustible and desplazar cleared, a replay and a crash ended.
+    void recargar(const PuntoPerfil& estado);
 
     // Counters since start: requests received (well-formed header), frames run, datagrams dropped by a
     // full frame, replies sent.
@@ -147,8 +210,28 @@ private:
     void actualizarDesdePerfil();
     void aplicarEstado(const PuntoPerfil& estado);
     void servirViento();
-    double segundoPerfilSinCerrojo() const;
+    void servirCombustible();
+    void servirTiempo();
+    Posicion posicionServida() const;
     void despertar();
+
+    // A stretch of a clock of profile seconds: it showed `desde` at `inicio` and runs on at its rate.
+    struct Tramo {
+        double desde = 0.0;
+        Reloj::time_point inicio;
+    };
+    double ritmo() const;
+    double ritmoVivo() const;
+    double ritmoRepeticion() const;
+    double leer(const Tramo& tramo, double porSegundo, Reloj::time_point ahora) const;
+    double segundoVivo(Reloj::time_point ahora) const;
+    double segundoServido(Reloj::time_point ahora) const;
+    double segundoPerfilSinCerrojo() const;
+    // Starts new stretches of both clocks at `ahora`, so that a change of rate takes effect from then on.
+    void rebasar(Reloj::time_point ahora);
+    // A change of what drives the clocks, made under the lock from `ahora` on, then served.
+    template <typename Cambio>
+    void cambiarReloj(Cambio&& cambio);
 
     std::unique_ptr<SocketUdp> socket_;
     std::uint16_t puerto_ = 0;
@@ -164,15 +247,27 @@ private:
     Reproduccion reproduccion_ = Reproduccion::Parada;
     Perfil perfil_;
     double escala_ = 1.0;
-    double desde_ = 0.0;  // s of profile: where the clock started, or where it is held
-    Reloj::time_point inicio_;
+    Tramo vivo_;                       // the live flight's clock; where it is held when held
+    std::optional<Tramo> repeticion_;  // the replay's clock, while one plays
+    bool pausado_ = false;
+    bool estrellado_ = false;
+    double velocidadSimulacion_ = 1.0;
+    double velocidadReal_ = 1.0;
+    double multiplicadorSuelo_ = 1.0;
     double fps_ = 0.0;
     bool silencio_ = false;
+    Reloj::time_point silencioHasta_{};     // silent until then
+    Reloj::time_point relojParadoHasta_{};  // both clocks stand still until then
+    double combustibleKg_ = 0.0;            // of the last state applied
+    double combustibleExtraKg_ = 0.0;
+    double norteGrados_ = 0.0;
+    double esteGrados_ = 0.0;
     std::chrono::milliseconds retraso_{0};
     Basura basura_ = Basura::Ninguna;
     bool posiAntiguo_ = false;
     int version_ = 11;
     double vientoNudos_ = 0.0;  // of the last state applied
+    double vientoDireccion_ = 0.0;
     // Each client's record number, in order of first contact.
     std::map<std::pair<std::array<std::uint8_t, 4>, std::uint16_t>, std::uint8_t> clientes_;
     std::uint32_t semilla_ = 20240611;
