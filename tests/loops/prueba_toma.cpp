@@ -1,11 +1,14 @@
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/instalacion.h"
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/eventos.h"
 #include "files/registro_toma.h"
 #include "flight/aterrizaje.h"
 #include "flight/toma.h"
@@ -356,6 +359,122 @@ TEST_F(Toma_, ARestartOnTheRunwayAfterAContactItDidNotSeeMeasuresNothing) {
     EXPECT_TRUE(aerolinea().peticiones("Toma.php").empty());
     EXPECT_EQ(rtoma(), 0);
     EXPECT_EQ(dividir(contenido(ruta("statusTXT.txt")), ',').at(16), "0");
+}
+
+TEST_F(Toma_, AFlightReloadedParkedElsewhereMeasuresNothingAndTheRealLandingLaterIs) {
+    enDescenso(false);
+    // In cruise towards LEVC, 40 NM out.
+    PuntoPerfil crucero = punto(24000, 23000, 440, 40.05, -1.10);
+    crucero.flujoKgS = {0.8, 0.8, 0, 0};
+    crucero.segundo = 0;
+    volar({crucero}, 1.0, 0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("VueloActivoModificar.php", 5s));
+    // X-Plane crashed and the flight came back parked at LEVC: the phases run to "Aterrizando" in one pass.
+    PuntoPerfil aparcado = punto(240, 0, 0, 39.4893, -0.4816);
+    aparcado.segundo = 0;
+    xplane().recargar(aparcado);
+    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_Toma).empty(); }, 10s));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma).substr(0, 15), "Toma no medida:");
+    EXPECT_EQ(rtoma(), 0);
+    EXPECT_TRUE(aerolinea().peticiones("Toma.php").empty());
+    // The pilot flies the approach again and lands: that landing is measured.
+    const Perfil perfil = perfilAterrizaje(-220);
+    xplane().reproducir(perfil, 2.0, segundoToma(perfil) - 7.0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 30s));
+    EXPECT_NEAR(rtoma(), -220, 10);
+    EXPECT_EQ(aerolinea().peticiones("Toma.php")[0].valor("VVT"), "8");
+    bool salto = false;
+    for (const EventoRegistrado& e : eventosDelVuelo()) salto = salto || e.evento.tipo == TipoEvento::Salto;
+    EXPECT_TRUE(salto);
+}
+
+TEST_F(Toma_, XPlaneSilentAcrossTheContactLeavesTheLandingUnmeasured) {
+    const Perfil perfil = perfilAterrizaje(-350);
+    const double toma = segundoToma(perfil);
+    // 110 ft at -350 fpm is 18.9 s before the wheels touch.
+    const double a110 = toma - 110.0 / 350.0 * 60.0;
+    enDescenso();
+    volar(perfil, 1.0, a110 - 0.5);
+    xplane().silenciarDurante(std::chrono::milliseconds(static_cast<int>((toma - a110 + 4.0) * 1000)));
+    ASSERT_TRUE(esperarHasta([this] { return !ultimoTexto(Control::lbl_Toma).empty(); }, 40s));
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma).substr(0, 15), "Toma no medida:");
+    parar();
+    EXPECT_EQ(rtoma(), 0);
+    EXPECT_TRUE(aerolinea().peticiones("Toma.php").empty());
+}
+
+TEST_F(Toma_, ALongFloatIsMeasuredWhenTheWheelsTouchAndTheCardAgreesWithIt) {
+    const Perfil perfil = perfilFlotada(-39);
+    enDescenso();
+    // From below 100 ft coming down, so that the watcher is armed above 50 ft and the card sees the whole float.
+    const TarjetaFinal tarjeta = volarHastaLaTarjeta(perfil, 2.0, kInicioFlotadaS - 11.0);
+    EXPECT_NEAR(rtoma(), -39, 2);
+    EXPECT_EQ(ultimoTexto(Control::lbl_Toma), "Toma: " + std::to_string(rtoma()));
+    ASSERT_TRUE(tarjeta.aterrizaje);
+    const FilaAproximacion& cero = tarjeta.aterrizaje->aproximacion.back();
+    ASSERT_TRUE(cero.vista && cero.vsFpm);
+    EXPECT_EQ(std::lround(*cero.vsFpm), rtoma());
+    EXPECT_TRUE(tarjeta.aterrizaje->aproximacion.front().vista) << "the card began above 50 ft, before the float ";
+}
+
+TEST_F(Toma_, ATouchAndGoIsAnEventAndTheLastLandingIsTheFlights) {
+    const Perfil perfil = perfilToqueYDespegue(-350, -150);
+    const auto contactos = contactosPerfil(perfil);
+    ASSERT_EQ(contactos.size(), 2u);
+    enDescenso();
+    volar(perfil, 6.0, contactos[0].segundo - 14.0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("Toma.php", 90s));
+    EXPECT_NEAR(rtoma(), -150, 10);
+    EXPECT_EQ(aerolinea().peticiones("Toma.php").size(), 1u);
+    std::vector<std::string> toques;
+    for (const EventoRegistrado& e : eventosDelVuelo())
+        if (e.evento.tipo == TipoEvento::ToqueYDespegue) toques.push_back(e.evento.detalle);
+    ASSERT_EQ(toques.size(), 1u);
+    EXPECT_NEAR(std::stoi(toques[0]), -350, 10);
+    ASSERT_TRUE(esperarHasta([this] { return paginasToma() == 1; }, 5s));
+}
+
+TEST_F(Toma_, PauseSimRateAndReplayAreWatchedShownAndRecordedAndNothingIsTakenFromThem) {
+    enDescenso(false);
+    PuntoPerfil crucero = punto(24000, 23000, 440, 40.05, -1.10);
+    crucero.segundo = 0;
+    PuntoPerfil lejos = crucero;
+    lejos.segundo = 600;
+    lejos.longitud = crucero.longitud + 440.0 / 6.0 / (60.0 * 0.766);  // 73 NM east in 10 min at 440 kt
+    volar({crucero, lejos}, 1.0, 0);
+    ASSERT_TRUE(aerolinea().esperarPeticion("VueloActivoModificar.php", 5s));
+    const auto estado = [this] { return ultimoTexto(Control::lbl_estadoXP); };
+    const auto pasadas = [this] {
+        int n = 0;
+        for (const CambioWidget& c : cambios()) n += c.control == Control::lbl_status;
+        return n;
+    };
+    const auto recorrida = [] {
+        Cerrojo cerrojo(cerrojoEstado);
+        return variables.valoresStatus.at(15);
+    };
+    xplane().pausar(true);
+    ASSERT_TRUE(esperarHasta([&] { return estado() == "X-Plane en pausa"; }, 5s));
+    xplane().pausar(false);
+    xplane().fijarVelocidadSimulacion(4);
+    ASSERT_TRUE(esperarHasta([&] { return estado() == "Simulación ×4"; }, 5s));
+    xplane().fijarVelocidadSimulacion(1);
+    ASSERT_TRUE(esperarHasta([&] { return estado().empty(); }, 5s));
+    xplane().iniciarRepeticion(30);
+    ASSERT_TRUE(esperarHasta([&] { return estado() == "Repetición"; }, 5s));
+    // A whole progress cycle inside the replay: no live report and no distance from the replayed positions.
+    const std::size_t informes = aerolinea().peticiones("VueloActivoModificar.php").size();
+    const std::string antes = recorrida();
+    const int inicio = pasadas();
+    ASSERT_TRUE(esperarHasta([&] { return pasadas() >= inicio + 11; }, 20s));
+    EXPECT_EQ(aerolinea().peticiones("VueloActivoModificar.php").size(), informes);
+    EXPECT_EQ(recorrida(), antes);
+    xplane().terminarRepeticion();
+    ASSERT_TRUE(esperarHasta([&] { return estado().empty(); }, 5s));
+    std::vector<std::string> tipos;
+    for (const EventoRegistrado& e : eventosDelVuelo()) tipos.push_back(nombreEvento(e.evento.tipo));
+    EXPECT_EQ(tipos, (std::vector<std::string>{"pausa", "fin_pausa", "velocidad_sim", "velocidad_sim", "repeticion",
+                                               "repeticion"}));
 }
 
 TEST_F(Toma_, AStopEndsTheLoopsAndTheWatcherWithin100Ms) {

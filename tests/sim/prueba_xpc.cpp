@@ -196,11 +196,25 @@ TEST_F(ClienteContraSimulador, TheVersionRidesInTheFirstAnsweredGetdOfEachSocket
     ClienteXPC otro = abrir();
     otro.leerDatarefs({kPsi, kLuces});
     EXPECT_EQ(otro.versionInterna(), kVersionInternaXP12);
-    // A simulator that does not know it: X-Plane 11's units, and no asking again.
+    // A simulator that does not know it: nothing is known of it.
     sim.vaciar(kDatarefVersionInterna);
     ClienteXPC sinVersion = abrir();
     EXPECT_EQ(sinVersion.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
     EXPECT_FALSE(sinVersion.versionInterna());
+}
+
+TEST_F(ClienteContraSimulador, AVersionThatCannotBeUsedIsAskedAgainUntilOneCanBe) {
+    sim.fijar(kPsi, {87.5f});
+    for (const std::optional<float> raro : {std::optional<float>{}, std::optional<float>{0.0f},
+                                            std::optional<float>{-120400.0f}, std::optional<float>{9e9f}}) {
+        sim.fijarVersionInterna(raro);
+        ClienteXPC cliente = abrir();
+        EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
+        EXPECT_FALSE(cliente.versionInterna());
+        sim.fijarVersionInterna(static_cast<float>(kVersionInternaXP12));
+        EXPECT_EQ(cliente.leerDatarefs({kPsi}), FilasDataref{{87.5f}});
+        EXPECT_EQ(cliente.versionInterna(), kVersionInternaXP12);
+    }
 }
 
 TEST_F(ClienteContraSimulador, ASimulatorThatStoppedAnsweringIsAskedItsVersionAgainWhenItAnswers) {

@@ -478,7 +478,7 @@ TEST_F(Muestreo, TheWatchersReadingFailsWithoutHeightOrVerticalSpeedAndLeavesOut
     EXPECT_THROW(LeerToma(), std::runtime_error);
 }
 
-// ---- X-Plane 12 serves sim/weather/wind_speed_kt in m/s ----
+// ---- X-Plane 12 serves sim/weather/wind_speed_kt in m/s, and the wind at the aircraft in m/s by definition ----
 
 TEST(VientoXPlane12, TheSameWindGivesTheSameKnotsOnElevenInKnotsAndOnTwelveInMetresPerSecond) {
     XPlaneSimulado sim;
@@ -508,6 +508,33 @@ TEST(VientoXPlane12, TheSameWindGivesTheSameKnotsOnElevenInKnotsAndOnTwelveInMet
         EXPECT_EQ(vientoV[0], static_cast<std::int64_t>(nudos)) << nudos << " kt";
         EXPECT_EQ(vientoV[1], vientoV[0]) << nudos << " kt";
         EXPECT_NEAR(lecturaNudos[1], lecturaNudos[0], 1e-4) << nudos << " kt";
+    }
+    reiniciarVariables();
+    fijarInstalacion(instalacionPorDefecto());
+}
+
+TEST(VientoXPlane12, TheWindsUnitNeverDependsOnAVersionThatCannotBeUsed) {
+    XPlaneSimulado sim;
+    Instalacion ajustes = instalacionPorDefecto();
+    ajustes.xplaneHost = "127.0.0.1";
+    ajustes.xplanePuerto = sim.puerto();
+    ajustes.esperaXplane = 100ms;
+    fijarInstalacion(ajustes);
+    sim.fijarVersion(12);
+    sim.fijarEstado(perfilAterrizaje(-200.0, {100.0, 8.0}).front());
+    for (const std::optional<float> raro : {std::optional<float>{}, std::optional<float>{0.0f},
+                                            std::optional<float>{-1.0f}, std::optional<float>{9e9f}}) {
+        sim.fijarVersionInterna(raro);
+        double nudos = 0;
+        std::thread([&] {
+            reiniciarVariables();
+            EXPECT_TRUE(DatosXP());
+            nudos = *LeerToma().vientoNudos;
+        }).join();
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_EQ(variables.VientoV, 8);
+        EXPECT_EQ(variables.VientoD, 100);
+        EXPECT_NEAR(nudos, 8.0, 1e-4);
     }
     reiniciarVariables();
     fijarInstalacion(instalacionPorDefecto());
