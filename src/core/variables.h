@@ -73,9 +73,9 @@ struct Variables {
     // evaluated, no distance added and no one-time report recorded from them.
     bool sinDatosVivos = false;
     bool enRepeticion = false;
-    double multiplicadorXP = 1.0;      // sim speed times ground-speed multiplier
-    std::int64_t utcMuestraMs = 0;     // UTC ms of the last answered sample; 0 before the first
-    std::string estadoXPlane;          // what X-Plane is doing, as the window says it ("" when it flies normally)
+    double multiplicadorXP = 1.0;   // sim speed times ground-speed multiplier
+    std::int64_t utcMuestraMs = 0;  // UTC ms of the last answered sample; 0 before the first
+    std::string estadoXPlane;       // what X-Plane is doing, as the window says it ("" when it flies normally)
     // The phase shown and reported: the last one a rule named, held while the rules name none.
     std::string faseNombrada;
     // Events written to the flight's eventos.csv in this run (the window shows the list again when it grows).

@@ -59,8 +59,8 @@ void anotarEvento(const EventoVuelo& evento) {
         }
         const std::string carpeta = carpetaVuelo();
         lugar.momento = std::chrono::system_clock::now();
-        lugar.segundosVuelo = std::chrono::duration_cast<std::chrono::seconds>(lugar.momento - inicioDelVuelo(carpeta))
-                                  .count();
+        lugar.segundosVuelo =
+            std::chrono::duration_cast<std::chrono::seconds>(lugar.momento - inicioDelVuelo(carpeta)).count();
         anadirLineaCsv(carpeta + "/" + kArchivoEventos, kCabeceraEventos, lineaEvento(lugar, evento));
         Cerrojo cerrojo(cerrojoEstado);
         ++variables.eventosAnotados;

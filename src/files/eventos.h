@@ -15,7 +15,7 @@ inline constexpr const char* kCabeceraEventos = "hora_utc,segundos_vuelo,tipo,de
 // Where and when an event happened.
 struct LugarEvento {
     std::chrono::system_clock::time_point momento;
-    std::int64_t segundosVuelo = 0;       // s since the flight's record began (its first track line)
+    std::int64_t segundosVuelo = 0;        // s since the flight's record began (its first track line)
     double latitud = 0.0, longitud = 0.0;  // deg
     std::int64_t altitudPies = 0;          // MSL, ft
 };

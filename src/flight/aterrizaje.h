@@ -9,7 +9,6 @@
 
 #include "core/lectura_toma.h"
 
-
 // The card's windows and thresholds.
 inline constexpr double kCargaTrasContactoS = 1.0;           // the load peak is looked for this long after the contact
 inline constexpr double kRebotesTrasContactoS = 10.0;        // a bounce counts when it leaves the ground before this

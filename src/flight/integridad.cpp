@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kNombres[] = {"pausa",   "fin_pausa",  "velocidad_sim", "repeticion",      "salto",
-                                    "sin_respuesta", "repostaje", "accidente", "toque_y_despegue"};
+constexpr const char* kNombres[] = {"pausa",         "fin_pausa", "velocidad_sim", "repeticion",      "salto",
+                                    "sin_respuesta", "repostaje", "accidente",     "toque_y_despegue"};
 static_assert(std::size(kNombres) == static_cast<std::size_t>(TipoEvento::ToqueYDespegue) + 1);
 
 constexpr double kFactorGs = 1.5;
@@ -89,8 +89,8 @@ ResultadoIntegridad vigilarIntegridad(EstadoIntegridad& e, const MuestraIntegrid
     if (const auto& a = e.ultimaViva) {
         if (a->combustibleKg && m.combustibleKg && !a->enTierra && !m.enTierra &&
             *m.combustibleKg - *a->combustibleKg > kRepostajeMinimoKg)
-            r.eventos.push_back({TipoEvento::Repostaje,
-                                 textoEntero(redondearEntero(*m.combustibleKg - *a->combustibleKg)) + " kg"});
+            r.eventos.push_back(
+                {TipoEvento::Repostaje, textoEntero(redondearEntero(*m.combustibleKg - *a->combustibleKg)) + " kg"});
         const auto millas = Distancia(a->latitud, a->longitud, m.latitud, m.longitud);
         if (millas && !tramoPlausible(*millas, m.segundo - a->segundo, std::max(a->gsNudos, m.gsNudos),
                                       std::max(multiplicador, multiplicadorAnterior))) {
@@ -108,6 +108,7 @@ std::string estadoXPlane(const EstadoIntegridad& e, double ahora) {
         return "X-Plane no responde (" + segundos(std::floor(ahora - *e.ultimaRespuesta)) + ")";
     if (e.repeticion) return "Repetición";
     if (e.pausa) return "X-Plane en pausa";
-    if (std::fabs(e.multiplicador - 1.0) > kMismoMultiplicador) return "Simulación " + detalleMultiplicador(e.multiplicador);
+    if (std::fabs(e.multiplicador - 1.0) > kMismoMultiplicador)
+        return "Simulación " + detalleMultiplicador(e.multiplicador);
     return "";
 }

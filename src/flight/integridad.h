@@ -34,9 +34,9 @@ struct EventoVuelo {
 // One sample of the display loop as the watch sees it. Only segundo and respondida mean anything when the simulator
 // did not answer.
 struct MuestraIntegridad {
-    double segundo = 0.0;     // s on a steady clock
-    std::int64_t utcMs = 0;   // the same moment on the wall clock, UTC ms (handed back, never compared)
-    bool respondida = false;  // the sample's reads were answered
+    double segundo = 0.0;                  // s on a steady clock
+    std::int64_t utcMs = 0;                // the same moment on the wall clock, UTC ms (handed back, never compared)
+    bool respondida = false;               // the sample's reads were answered
     double latitud = 0.0, longitud = 0.0;  // deg
     double gsNudos = 0.0;                  // kt, the aircraft's own
     bool enTierra = true;

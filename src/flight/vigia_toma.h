@@ -32,12 +32,12 @@ struct VigiaToma {
     Fase fase = Fase::Aproximacion;
     // The card's readings: before a contact, from the last one at or above kInicioTarjetaPies; after it, every one.
     std::vector<LecturaToma> lecturas;
-    std::size_t contacto = 0;              // index in lecturas of the contact (EnTierra, Asentada)
-    std::optional<LecturaToma> anterior;   // the last reading taken (none after a pause, a replay or a new approach)
-    double desdeEnTierra = 0.0;            // s: since when the aircraft has been on the ground without leaving it
-    bool noVistaDicha = false;             // NoVista was returned for this stretch on the ground
-    std::optional<double> huecoNoVisto;    // s: the gap across a contact not seen, when a reading in the air came before
-    std::optional<LecturaToma> toque;      // the reading of the last touch-and-go, as lecturaDeLaToma
+    std::size_t contacto = 0;             // index in lecturas of the contact (EnTierra, Asentada)
+    std::optional<LecturaToma> anterior;  // the last reading taken (none after a pause, a replay or a new approach)
+    double desdeEnTierra = 0.0;           // s: since when the aircraft has been on the ground without leaving it
+    bool noVistaDicha = false;            // NoVista was returned for this stretch on the ground
+    std::optional<double> huecoNoVisto;   // s: the gap across a contact not seen, when a reading in the air came before
+    std::optional<LecturaToma> toque;     // the reading of the last touch-and-go, as lecturaDeLaToma
 };
 
 // On the ground: X-Plane's onground_any where it is served; otherwise a height that rounds below 2 ft.

@@ -12,8 +12,8 @@
 // restart sends its report with these values.
 void anotarEventosUnicos(bool ascensoPasadaMitad);
 
-// One round of the reports' loop: "salida.php" (reservasID, FOB) and then "Despegue.php" (reservasID, wind, heading, FOB)
-// with their events' values, each when recorded and not gone out yet. A report counts as gone out only when the
+// One round of the reports' loop: "salida.php" (reservasID, FOB) and then "Despegue.php" (reservasID, wind, heading,
+// FOB) with their events' values, each when recorded and not gone out yet. A report counts as gone out only when the
 // airline answers it 2xx; it is then saved in the status file at once, otherwise it goes again next round. Then a
 // waiting cruise change: altitud changes once the airline took it; a failure drops it (a later pass records it again if
 // the aircraft still climbs). Never throws; failures are logged (trazavuelo.informesunicos).

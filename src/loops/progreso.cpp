@@ -39,7 +39,9 @@ void guardarDistancia(double lat, double lon, double latAvion, double lonAvion, 
 }
 
 // The aircraft's sample as a point of the distance flown; its time unknown (0) before the first sample.
-PuntoRecorrida puntoActual(const Variables& v) { return {v.Latitud, v.Longitud, v.utcMuestraMs, static_cast<double>(v.GS), v.multiplicadorXP}; }
+PuntoRecorrida puntoActual(const Variables& v) {
+    return {v.Latitud, v.Longitud, v.utcMuestraMs, static_cast<double>(v.GS), v.multiplicadorXP};
+}
 
 // The leg from slots 13-14 to `hasta`, added to slot 15 when it is flying; then `nuevo` is recorded in slots 13-14 with
 // its time and speed. Returns the length of a leg that was not counted. Throws when a slot is not a number.
@@ -63,10 +65,10 @@ std::optional<double> avanzar(const PuntoRecorrida& hasta, const PuntoRecorrida&
     const auto paso = DistanciaRegistrada(latAnterior, lonAnterior, hasta.latitud, hasta.longitud);
     if (!paso) throw std::runtime_error("sin distancia");
     // Without the last advance's time (an older status file) the leg counts as it is.
-    const bool vuelo = utcAnterior == 0 || hasta.utcMs == 0 ||
-                       tramoPlausible(*paso, static_cast<double>(hasta.utcMs - utcAnterior) / kMsPorSegundo,
-                                      std::max(gsAnterior, hasta.gsNudos),
-                                      std::max(multiplicadorAnterior, hasta.multiplicador));
+    const bool vuelo =
+        utcAnterior == 0 || hasta.utcMs == 0 ||
+        tramoPlausible(*paso, static_cast<double>(hasta.utcMs - utcAnterior) / kMsPorSegundo,
+                       std::max(gsAnterior, hasta.gsNudos), std::max(multiplicadorAnterior, hasta.multiplicador));
     const double total = redondearDecimales((vuelo ? *paso : 0.0) + leerReal(recorrida), 4);
     Cerrojo cerrojo(cerrojoEstado);
     auto& huecos = variables.valoresStatus;

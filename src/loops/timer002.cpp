@@ -15,13 +15,13 @@
 #include "core/numeros.h"
 #include "core/paradas.h"
 #include "core/variables.h"
+#include "files/eventos.h"
 #include "files/registro_toma.h"
 #include "files/statustxt.h"
 #include "files/vuelos.h"
-#include "files/eventos.h"
 #include "flight/aterrizaje.h"
-#include "flight/vigia_toma.h"
 #include "flight/toma.h"
+#include "flight/vigia_toma.h"
 #include "loops/pagina_toma.h"
 #include "sim/xpdata.h"
 #include "web/cliente.h"
@@ -206,8 +206,8 @@ void timer002(const Entregar& entregar) {
                     limite = inicio + kLecturaMaxima;
                     break;
                 case SucesoVigia::ToqueYDespegue:
-                    anotarEvento({TipoEvento::ToqueYDespegue,
-                                  textoEntero(redondearEntero(vigia.toque->vsFpm)) + " fpm"});
+                    anotarEvento(
+                        {TipoEvento::ToqueYDespegue, textoEntero(redondearEntero(vigia.toque->vsFpm)) + " fpm"});
                     limite = Reloj::time_point::max();
                     break;
                 case SucesoVigia::NoVista:
@@ -235,6 +235,5 @@ void timer002(const Entregar& entregar) {
         esperarPeriodo(inicio);
     }
     // Stopped before the card was complete: what was read is kept.
-    if (vigia.fase == VigiaToma::Fase::Asentada)
-        guardarTomaCsv(vigia.lecturas, vigia.lecturas[vigia.contacto].segundo);
+    if (vigia.fase == VigiaToma::Fase::Asentada) guardarTomaCsv(vigia.lecturas, vigia.lecturas[vigia.contacto].segundo);
 }

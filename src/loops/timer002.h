@@ -10,9 +10,9 @@
 #include "web/catalogo.h"
 
 // The capture of the landing of the flight, from the reading it met the ground with (lecturaDeLaToma): the rate decided
-// from its vertical speed (fpm) and saved in the status file. Returns the "Toma.php" report to send, with that reading's
-// wind, heading and fuel (the latest sample's where the reading lacks one); nothing when this run has already captured
-// (Parar3).
+// from its vertical speed (fpm) and saved in the status file. Returns the "Toma.php" report to send, with that
+// reading's wind, heading and fuel (the latest sample's where the reading lacks one); nothing when this run has already
+// captured (Parar3).
 std::optional<Peticion> Toma(const LecturaToma& contacto);
 
 // What the page Toma says of a contact this run did not see (no rate is captured or sent for it).
@@ -22,8 +22,8 @@ inline constexpr const char* kTomaNoMedida =
 // The watcher loop. Reads while the display loop's latest sample is on short final, and from a contact on until the
 // card is complete, deciding on every reading (flight/vigia_toma). A touch-and-go is written to eventos.csv and the
 // watcher goes on to the next approach. A contact it did not see is told on the page Toma ("Toma no medida: " and why)
-// and nothing is measured; it goes on too. Once the aircraft has stayed on the ground after a contact it saw, it captures
-// the rate (Toma), sends "Toma.php" beside the readings and then shows the rate on the page Toma, hands the card to the
-// window twice a second as it fills in, and ends with the final card, the request to save it as toma.png, and toma.csv.
-// Ends at once when Parar5 is set.
+// and nothing is measured; it goes on too. Once the aircraft has stayed on the ground after a contact it saw, it
+// captures the rate (Toma), sends "Toma.php" beside the readings and then shows the rate on the page Toma, hands the
+// card to the window twice a second as it fills in, and ends with the final card, the request to save it as toma.png,
+// and toma.csv. Ends at once when Parar5 is set.
 void timer002(const Entregar& entregar);

@@ -5,9 +5,9 @@
 #include <QLoggingCategory>
 
 #include "core/paradas.h"
+#include "files/eventos.h"
 #include "files/log.h"
 #include "files/statustxt.h"
-#include "files/eventos.h"
 #include "loops/progreso.h"
 #include "web/informes.h"
 

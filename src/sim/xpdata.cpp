@@ -335,9 +335,10 @@ bool DatosXP() {
     if (gs && msl && agl) guardar(&Variables::muestraRecibida, true);
     // When these values were X-Plane's: the reports carry none older than they may.
     if (respondida)
-        guardar(&Variables::utcMuestraMs, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                        std::chrono::system_clock::now().time_since_epoch())
-                                                                        .count()));
+        guardar(&Variables::utcMuestraMs,
+                static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count()));
     return respondida;
 }
 

@@ -18,18 +18,19 @@ void XPconexion();
 // One sample on this thread's connection: every dataref in one GETD and the position in one GETP, then the
 // 22 steps of the sample in order, each storing its field under the state lock and failing alone (its field keeps its
 // value) when its reply, row, element or conversion fails or a value is not finite; then what X-Plane says of its own
-// time (paused, sim speed, ground-speed multiplier, replay, crashed), each empty when not said. The wind is X-Plane 12's
-// wind at the aircraft (m/s, turned into knots) where X-Plane serves it, and sim/weather/wind_speed_kt (knots) where it
-// does not (an older X-Plane). Returns within one time limit when X-Plane is silent: true when both reads
-// were answered (the stored values are of this moment), false otherwise. Throws std::runtime_error when the
-// connection cannot be opened.
+// time (paused, sim speed, ground-speed multiplier, replay, crashed), each empty when not said. The wind is X-Plane
+// 12's wind at the aircraft (m/s, turned into knots) where X-Plane serves it, and sim/weather/wind_speed_kt (knots)
+// where it does not (an older X-Plane). Returns within one time limit when X-Plane is silent: true when both reads were
+// answered (the stored values are of this moment), false otherwise. Throws std::runtime_error when the connection
+// cannot be opened.
 bool DatosXP();
 
-// One reading of the touchdown watcher on this thread's connection: every dataref of the landing card, the fuel on board
-// and whether X-Plane is paused or replaying, in one GETD, in pilot's units (feet, fpm, knots, degrees, g, kg; the wind
-// as the sample takes it), storing nothing; its time is left for the caller. Throws std::runtime_error when the connection cannot be opened or no
-// reply comes in time, and std::exception (std::out_of_range, std::invalid_argument) when the height or the
-// vertical speed is missing or not finite; any other value that is missing or not finite is left out.
+// One reading of the touchdown watcher on this thread's connection: every dataref of the landing card, the fuel on
+// board and whether X-Plane is paused or replaying, in one GETD, in pilot's units (feet, fpm, knots, degrees, g, kg;
+// the wind as the sample takes it), storing nothing; its time is left for the caller. Throws std::runtime_error when
+// the connection cannot be opened or no reply comes in time, and std::exception (std::out_of_range,
+// std::invalid_argument) when the height or the vertical speed is missing or not finite; any other value that is
+// missing or not finite is left out.
 LecturaToma LeerToma();
 
 // The sampler's conversions of one float32 value. Each widens the value to double before any product and

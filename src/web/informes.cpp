@@ -12,8 +12,8 @@
 #include "core/texto.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
-#include "loops/progreso.h"
 #include "flight/status.h"
+#include "loops/progreso.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
 

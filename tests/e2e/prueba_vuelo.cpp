@@ -14,9 +14,9 @@
 
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
-#include "files/statustxt.h"
 #include "files/gpx.h"
 #include "files/registro_toma.h"
+#include "files/statustxt.h"
 #include "files/traza.h"
 #include "files/vuelos.h"
 #include "xplane/perfil.h"

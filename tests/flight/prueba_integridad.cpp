@@ -1,8 +1,7 @@
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "flight/integridad.h"
 

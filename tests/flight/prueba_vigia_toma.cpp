@@ -1,9 +1,8 @@
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "flight/aterrizaje.h"
 #include "flight/vigia_toma.h"
