@@ -30,6 +30,10 @@ struct PuntoPerfil {
     bool lucesAterrizaje = false;      // a switch: holds the earlier keyframe's value until the next keyframe
     bool trenAbajo = true;             // the gear handle, a switch like the lights
     double qnhPulgadas = 29.92;        // sea-level pressure, inHg
+    // X-Plane's ground-speed multiplier (sim/time/ground_speed: 1, 2, 4, 8 or 16), a setting like the switches:
+    // the aircraft covers this many times its ground speed over the ground. A squeezed stretch of a profile sets
+    // it, so that its positions run ahead of the ground speed served only as X-Plane lets them.
+    double multiplicadorSuelo = 1.0;
 };
 
 // Keyframes in increasing time order.
