@@ -78,7 +78,7 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
         const char* nombre;
         std::function<void(XPlaneSimulado&)> cambio;
         double ritmo;
-        std::vector<float> tiempo;  // kDatarefsTiempo
+        std::vector<float> tiempo;  // kDatarefsTiempo, ground_speed without the profile's own multiplier
         double escala = 1.0;        // the time scale the profile plays at
     };
     const std::vector<Caso> casos = {
@@ -114,6 +114,9 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
          {0, 2, 1.5f, 1, 0, 0}},
         {"accidente", [](XPlaneSimulado& s) { s.estrellar(); }, 0.0, {0, 1, 1, 1, 0, 1}},
     };
+    // The demo's cruise is squeezed with X-Plane's ground-speed multiplier: what is set multiplies it.
+    const double sueloCrucero = puntoEn(perfilDemo(), kCrucero).multiplicadorSuelo;
+    EXPECT_GT(sueloCrucero, 1.0);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         // The witness flies the same profile unchanged: its clock shows how much real time went by.
@@ -130,6 +133,7 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
         nombres.push_back(kVelocidadSuelo);
         FilasDataref esperadas;
         for (const float v : caso.tiempo) esperadas.push_back({v});
+        esperadas[3][0] = static_cast<float>(esperadas[3][0] * sueloCrucero);
         // The aircraft's own ground speed, however fast time runs.
         esperadas.push_back({kCruceroMetrosPorSegundo});
         EXPECT_EQ(cliente.leerDatarefs(nombres), esperadas);
