@@ -78,10 +78,21 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
         const char* nombre;
         std::function<void(XPlaneSimulado&)> cambio;
         double ritmo;
-        std::vector<float> tiempo;  // kDatarefsTiempo
+        std::vector<float> tiempo;  // kDatarefsTiempo, ground_speed without the profile's own multiplier
+        double escala = 1.0;        // the time scale the profile plays at
     };
     const std::vector<Caso> casos = {
         {"sin cambios", [](XPlaneSimulado&) {}, 1.0, {0, 1, 1, 1, 0, 0}},
+        // A profile played faster is X-Plane running faster, slowed or not by its frame rate.
+        {"escala 4", [](XPlaneSimulado&) {}, 4.0, {0, 4, 4, 1, 0, 0}, 4.0},
+        {"escala 4 a x2 frenado a x1,5",
+         [](XPlaneSimulado& s) {
+             s.fijarVelocidadSimulacion(2.0);
+             s.fijarVelocidadReal(1.5);
+         },
+         6.0,
+         {0, 8, 6, 1, 0, 0},
+         4.0},
         {"pausa", [](XPlaneSimulado& s) { s.pausar(true); }, 0.0, {1, 1, 1, 1, 0, 0}},
         {"velocidad x4", [](XPlaneSimulado& s) { s.fijarVelocidadSimulacion(4.0); }, 4.0, {0, 4, 4, 1, 0, 0}},
         {"suelo x2", [](XPlaneSimulado& s) { s.fijarMultiplicadorSuelo(2.0); }, 2.0, {0, 1, 1, 2, 0, 0}},
@@ -103,12 +114,15 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
          {0, 2, 1.5f, 1, 0, 0}},
         {"accidente", [](XPlaneSimulado& s) { s.estrellar(); }, 0.0, {0, 1, 1, 1, 0, 1}},
     };
+    // The demo's cruise is squeezed with X-Plane's ground-speed multiplier: what is set multiplies it.
+    const double sueloCrucero = puntoEn(perfilDemo(), kCrucero).multiplicadorSuelo;
+    EXPECT_GT(sueloCrucero, 1.0);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         // The witness flies the same profile unchanged: its clock shows how much real time went by.
         XPlaneSimulado sim, testigo;
         ClienteXPC cliente("127.0.0.1", sim.puerto(), kEspera);
-        sim.reproducir(perfilDemo(), 1.0, kCrucero);
+        sim.reproducir(perfilDemo(), caso.escala, kCrucero);
         testigo.reproducir(perfilDemo(), 1.0, kCrucero);
         caso.cambio(sim);
         const Lectura a = leerSegundo(sim);
@@ -119,6 +133,7 @@ TEST(XPlaneSimuladoTiempo, TheProfileClockRunsAtTheRateXPlaneTellsAndTheTimeData
         nombres.push_back(kVelocidadSuelo);
         FilasDataref esperadas;
         for (const float v : caso.tiempo) esperadas.push_back({v});
+        esperadas[3][0] = static_cast<float>(esperadas[3][0] * sueloCrucero);
         // The aircraft's own ground speed, however fast time runs.
         esperadas.push_back({kCruceroMetrosPorSegundo});
         EXPECT_EQ(cliente.leerDatarefs(nombres), esperadas);

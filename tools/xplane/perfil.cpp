@@ -25,22 +25,29 @@ double interpolarAngulo(double a, double b, double f) {
     return angulo;
 }
 
-// The demo's places.
+// The demo's places. On the ground the aircraft goes straight from one to the next, each as far from the one
+// before as the ground speeds flown between them take it (at LEMD counted back from the lift-off).
 struct Lugar {
     double latitud, longitud;
 };
 constexpr double kElevacionLEMDPies = 1998.0;
 constexpr double kElevacionLEVCPies = 240.0;
-constexpr Lugar kPuertaLEMD{40.4835, -3.5755};
-constexpr Lugar kFinRetrocesoLEMD{40.4833, -3.5751};
-constexpr Lugar kEsperaLEMD{40.4806, -3.5727};
-constexpr Lugar kCabeceraLEMD{40.4800, -3.5720};
+constexpr Lugar kPuertaLEMD{40.47969, -3.57140};
+constexpr Lugar kFinRetrocesoLEMD{40.47954, -3.57123};
+constexpr Lugar kCabeceraLEMD{40.47777, -3.56941};
 constexpr Lugar kDespegueLEMD{40.4719, -3.5626};  // lift-off, where the route starts
 constexpr Lugar kTomaLEVC{39.4950, -0.4920};      // touchdown, where the route ends
-constexpr Lugar kFinCarreraLEVC{39.4905, -0.4840};
-constexpr Lugar kPuertaLEVC{39.4885, -0.4800};
+constexpr Lugar kFinCarreraLEVC{39.49168, -0.48610};
+constexpr Lugar kPuertaLEVC{39.49025, -0.48323};
 constexpr double kRumboPistaLEMD = 140.0;
 constexpr double kRumboPistaLEVC = 124.0;
+
+// When the demo is at the lift-off, the touchdown, the end of the roll-out and LEVC's gate (it reaches the places
+// at LEMD at the keyframes that set them).
+constexpr double kSegundoDespegueDemo = 118.0;
+constexpr double kSegundoTomaDemo = 318.0;
+constexpr double kSegundoFinCarreraDemo = 331.0;
+constexpr double kSegundoPuertaDemo = 365.0;
 
 // Fuel flow of one engine, kg/s.
 constexpr double kFlujoRalentiKgS = 0.10;
@@ -69,6 +76,44 @@ void en(PuntoPerfil& p, const Lugar& lugar) {
 
 void motores(PuntoPerfil& p, double motor1KgS, double motor2KgS) { p.flujoKgS = {motor1KgS, motor2KgS, 0.0, 0.0}; }
 
+// The ground covered from keyframe a to the next one b, NM: the ground speed (linear between them) times X-Plane's
+// ground-speed multiplier (a setting, a's).
+constexpr double kSegundosPorHora = 3600.0;
+double millasCubiertas(const PuntoPerfil& a, const PuntoPerfil& b) {
+    return a.multiplicadorSuelo * (a.gsNudos + b.gsNudos) / 2.0 * (b.segundo - a.segundo) / kSegundosPorHora;
+}
+
+std::size_t indiceEn(const Perfil& perfil, double segundo) {
+    const auto punto =
+        std::find_if(perfil.begin(), perfil.end(), [&](const PuntoPerfil& p) { return p.segundo == segundo; });
+    if (punto == perfil.end()) throw std::logic_error("no hay punto en el segundo " + std::to_string(segundo));
+    return static_cast<std::size_t>(punto - perfil.begin());
+}
+
+// The keyframes between those at `desde` and `hasta`, each at the fraction f of the way that the ground covered
+// up to it is of the ground covered between the two: situar(p, f) puts it there. So every leg between them
+// implies the ground speed flown (times the multiplier) by the same factor, the one that makes both ends meet.
+template <typename Situar>
+void repartir(Perfil& perfil, double desde, double hasta, Situar&& situar) {
+    const std::size_t primero = indiceEn(perfil, desde), ultimo = indiceEn(perfil, hasta);
+    double total = 0.0;
+    for (std::size_t i = primero + 1; i <= ultimo; ++i) total += millasCubiertas(perfil[i - 1], perfil[i]);
+    double cubiertas = 0.0;
+    for (std::size_t i = primero + 1; i < ultimo; ++i) {
+        cubiertas += millasCubiertas(perfil[i - 1], perfil[i]);
+        situar(perfil[i], cubiertas / total);
+    }
+}
+
+// On the ground, straight from the place of the keyframe at `desde` to that of the one at `hasta`.
+void repartirEnLinea(Perfil& perfil, double desde, double hasta) {
+    const PuntoPerfil a = perfil.at(indiceEn(perfil, desde)), b = perfil.at(indiceEn(perfil, hasta));
+    repartir(perfil, desde, hasta, [&](PuntoPerfil& p, double f) {
+        p.latitud = interpolar(a.latitud, b.latitud, f);
+        p.longitud = interpolar(a.longitud, b.longitud, f);
+    });
+}
+
 // Builds a profile keyframe by keyframe, each starting as a copy of the one before.
 class Constructor {
 public:
@@ -88,6 +133,14 @@ public:
 private:
     Perfil perfil_;
 };
+
+// How far along a leg the aircraft is a fraction f of its time in: the share of the leg's ground covered by then,
+// with the ground speed going linearly from gs0 to gs1 (kt), so that it moves at the speed it serves; the share of
+// the time on a leg flown at no speed.
+double fraccionRecorrida(double gs0, double gs1, double f) {
+    const double media = (gs0 + gs1) / 2.0;
+    return media > 0.0 ? (gs0 * f + (gs1 - gs0) * f * f / 2.0) / media : f;
+}
 
 // Two keyframes closer than this are the same one.
 constexpr double kMismoSegundoS = 1e-9;
@@ -169,8 +222,9 @@ PuntoPerfil puntoEn(const Perfil& perfil, double segundo) {
     PuntoPerfil p = a;
     p.fase = fase;
     p.segundo = segundo;
-    p.latitud = interpolar(a.latitud, b.latitud, f);
-    p.longitud = interpolar(a.longitud, b.longitud, f);
+    const double recorrido = fraccionRecorrida(a.gsNudos, b.gsNudos, f);
+    p.latitud = interpolar(a.latitud, b.latitud, recorrido);
+    p.longitud = interpolar(a.longitud, b.longitud, recorrido);
     p.altitudPies = interpolar(a.altitudPies, b.altitudPies, f);
     p.alturaPies = interpolar(a.alturaPies, b.alturaPies, f);
     p.vsFpm = interpolar(a.vsFpm, b.vsFpm, f);
@@ -251,6 +305,7 @@ Perfil perfilDemo() {
     puerta.qnhPulgadas = 29.92;
     Constructor c(puerta);
 
+    // Where the aircraft is between the places set here follows from the ground speeds flown (see the end).
     // Pushback with the engines off, then a stop.
     c.punto(15, fase::kRetroceso, [](PuntoPerfil&) {});
     c.punto(18, "", [](PuntoPerfil& p) {
@@ -279,10 +334,7 @@ Perfil perfilDemo() {
         p.mach = 0.02;
         p.rumbo = kRumboPistaLEMD;
     });
-    c.punto(82, "", [](PuntoPerfil& p) {
-        en(p, kEsperaLEMD);
-        p.combustibleKg = 5370.0;
-    });
+    c.punto(82, "", [](PuntoPerfil& p) { p.combustibleKg = 5370.0; });
     // Landing lights on at the holding point, lining up.
     c.punto(84, fase::kEntrandoEnPista, [](PuntoPerfil& p) {
         p.gsNudos = 8.0;
@@ -306,17 +358,18 @@ Perfil perfilDemo() {
         p.iasNudos = 55.0;
         p.mach = 0.08;
     });
-    c.punto(118, fase::kSalida, [](PuntoPerfil& p) {
+    c.punto(kSegundoDespegueDemo, fase::kSalida, [](PuntoPerfil& p) {
         en(p, kDespegueLEMD);
         p.gsNudos = 150.0;
         p.iasNudos = 150.0;
         p.mach = 0.23;
         p.combustibleKg = 5300.0;
     });
-    // Climb, time-compressed: the altitudes and speeds shown are those of a real climb.
+    // Climb, cruise and descent squeezed in time the way a pilot squeezes them in X-Plane, with its ground-speed
+    // multiplier: the altitudes and speeds shown are those of a real flight, and the aircraft covers the
+    // multiplier times its ground speed. The height above ground follows from where it is on the route.
     c.punto(122, "", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEMDPies + 100.0;
-        enRuta(p, 0.002);
         p.vsFpm = 1800.0;
         p.cabeceo = 12.0;
         p.trenAbajo = false;
@@ -325,16 +378,15 @@ Perfil perfilDemo() {
     });
     c.punto(133, fase::kAscenso, [](PuntoPerfil& p) {
         p.altitudPies = 2520.0;
-        enRuta(p, 0.02);
         p.vsFpm = 2200.0;
         p.gsNudos = 175.0;
         p.iasNudos = 170.0;
         p.mach = 0.27;
         motores(p, kFlujoAscensoKgS, kFlujoAscensoKgS);
+        p.multiplicadorSuelo = 8.0;
     });
     c.punto(150, "", [](PuntoPerfil& p) {
         p.altitudPies = 10000.0;
-        enRuta(p, 0.12);
         p.cabeceo = 8.0;
         p.gsNudos = 290.0;
         p.iasNudos = 250.0;
@@ -346,7 +398,6 @@ Perfil perfilDemo() {
     });
     c.punto(179, "", [](PuntoPerfil& p) {
         p.altitudPies = 23500.0;
-        enRuta(p, 0.33);
         p.vsFpm = 1500.0;
         p.cabeceo = 6.0;
         p.gsNudos = 415.0;
@@ -359,7 +410,6 @@ Perfil perfilDemo() {
     // Cruise at 24000 ft.
     c.punto(184, fase::kCrucero, [](PuntoPerfil& p) {
         p.altitudPies = 24000.0;
-        enRuta(p, 0.36);
         p.vsFpm = 0.0;
         p.cabeceo = 2.5;
         p.gsNudos = 440.0;
@@ -367,15 +417,16 @@ Perfil perfilDemo() {
         p.mach = 0.74;
         motores(p, kFlujoCruceroKgS, kFlujoCruceroKgS);
         p.combustibleKg = 4850.0;
+        p.multiplicadorSuelo = 16.0;
     });
+    // Top of descent.
     c.punto(225, "", [](PuntoPerfil& p) {
-        enRuta(p, 0.56);
         p.combustibleKg = 4740.0;
+        p.multiplicadorSuelo = 8.0;
     });
     // Descent and approach.
     c.punto(228, fase::kDescenso, [](PuntoPerfil& p) {
         p.altitudPies = 23600.0;
-        enRuta(p, 0.575);
         p.vsFpm = -2200.0;
         p.cabeceo = -1.0;
         p.mach = 0.72;
@@ -383,7 +434,6 @@ Perfil perfilDemo() {
     });
     c.punto(262, "", [](PuntoPerfil& p) {
         p.altitudPies = 8200.0;
-        enRuta(p, 0.86);
         p.gsNudos = 300.0;
         p.iasNudos = 250.0;
         p.mach = 0.45;
@@ -392,17 +442,17 @@ Perfil perfilDemo() {
         p.combustibleKg = 4560.0;
         p.qnhPulgadas = 29.95;
     });
+    // Back to real time for the approach and the landing.
     c.punto(265, fase::kAproximacion, [](PuntoPerfil& p) {
         p.altitudPies = 8000.0;
-        enRuta(p, 0.87);
         p.vsFpm = -1500.0;
         p.cabeceo = 0.5;
         p.lucesAterrizaje = true;
+        p.multiplicadorSuelo = 1.0;
     });
     // Final: below 1000 ft, then the last 10 s before contact at the touchdown's vertical speed.
     c.punto(290, fase::kAterrizando, [](PuntoPerfil& p) {
         p.altitudPies = 1000.0;
-        enRuta(p, 0.975);
         p.vsFpm = -800.0;
         p.cabeceo = 2.5;
         p.trenAbajo = true;
@@ -417,21 +467,18 @@ Perfil perfilDemo() {
     });
     c.punto(302, "", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies + 150.0;
-        enRuta(p, 0.99);
         p.vsFpm = -750.0;
         p.cabeceo = 3.0;
         p.alabeo = alabeoContraViento(componentesViento(p.vientoDireccion, p.vientoNudos, p.rumbo).cruzado);
     });
     c.punto(308, "", [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies + 30.0;
-        enRuta(p, 0.997);
         p.vsFpm = kVsTomaDemoFpm;
         p.gsNudos = 137.0;
         p.iasNudos = 140.0;
         p.cabeceo = 3.5;
     });
     // Pitch and bank change slowly through the contact.
-    constexpr double kSegundoTomaDemo = 318.0;
     c.punto(kSegundoTomaDemo, fase::kAterrizado, [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
         en(p, kTomaLEVC);
@@ -457,7 +504,7 @@ Perfil perfilDemo() {
         p.cabeceo = 0.0;
         p.alabeo = 0.0;
     });
-    c.punto(331, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
+    c.punto(kSegundoFinCarreraDemo, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
         en(p, kFinCarreraLEVC);
         p.gsNudos = 48.0;
         p.iasNudos = 48.0;
@@ -474,7 +521,7 @@ Perfil perfilDemo() {
         p.rumbo = 70.0;
         p.combustibleKg = 4295.0;
     });
-    c.punto(365, "", [](PuntoPerfil& p) {
+    c.punto(kSegundoPuertaDemo, "", [](PuntoPerfil& p) {
         en(p, kPuertaLEVC);
         p.gsNudos = 0.0;
         p.iasNudos = 0.0;
@@ -494,6 +541,14 @@ Perfil perfilDemo() {
         p.alabeo = 0.0;
     });
     amortiguar(perfil, kSegundoTomaDemo, kVsTomaDemoFpm);
+    // Between the places, as far as the ground speeds take it: pushback, taxi past the holding point to the runway,
+    // take-off roll, the route, roll-out and taxi in.
+    repartirEnLinea(perfil, 15, 32);
+    repartirEnLinea(perfil, 32, 97);
+    repartirEnLinea(perfil, 97, kSegundoDespegueDemo);
+    repartir(perfil, kSegundoDespegueDemo, kSegundoTomaDemo, [](PuntoPerfil& p, double f) { enRuta(p, f); });
+    repartirEnLinea(perfil, kSegundoTomaDemo, kSegundoFinCarreraDemo);
+    repartirEnLinea(perfil, kSegundoFinCarreraDemo, kSegundoPuertaDemo);
     return perfil;
 }
 
@@ -552,7 +607,6 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
     Constructor c = aproximacionLEVC(vsTomaFpm, viento);
     c.punto(kSegundosHastaToma, fase::kAterrizado, [](PuntoPerfil& p) {
         p.altitudPies = kElevacionLEVCPies;
-        en(p, kTomaLEVC);
         p.alturaPies = 0.0;
         p.gsNudos = 135.0;
         p.cabeceo = 4.5;
@@ -563,7 +617,6 @@ Constructor finalLEVC(double vsTomaFpm, const VientoPerfil& viento) {
 // From 45 kt at the end of LEVC's runway to the stand: stopped at segundoParado, engines off 3 s later.
 void hastaLaPuerta(Constructor& c, double segundoFinCarrera, double segundoParado) {
     c.punto(segundoFinCarrera, fase::kRodandoAPuerta, [](PuntoPerfil& p) {
-        en(p, kFinCarreraLEVC);
         p.gsNudos = 45.0;
         p.iasNudos = 45.0;
         p.mach = 0.07;
@@ -627,17 +680,17 @@ void aterrizarYRodar(Constructor& c, double contacto, double gsNudos, double ias
     hastaLaPuerta(c, contacto + 13.0, contacto + 25.0);
 }
 
-// Where the profile's ground speed and heading take the aircraft from `desde` at second s0 by second s1 (back
-// in time when s1 < s0), in steps short enough for a turn; a nautical mile is a minute of latitude.
+// Where the profile's ground speed (times the multiplier) and heading take the aircraft from `desde` at second s0
+// by second s1 (back in time when s1 < s0), in steps short enough for a turn; a nautical mile is a minute of
+// latitude.
 constexpr double kPasoNavegacionS = 0.1;
 constexpr double kMillasPorGrado = 60.0;
-constexpr double kSegundosPorHora = 3600.0;
 Lugar navegar(const Perfil& perfil, Lugar desde, double s0, double s1) {
     const int pasos = std::max(1, static_cast<int>(std::ceil(std::abs(s1 - s0) / kPasoNavegacionS)));
     const double paso = (s1 - s0) / pasos;
     for (int i = 0; i < pasos; ++i) {
         const PuntoPerfil medio = puntoEn(perfil, s0 + (i + 0.5) * paso);
-        const double millas = medio.gsNudos * paso / kSegundosPorHora;
+        const double millas = medio.multiplicadorSuelo * medio.gsNudos * paso / kSegundosPorHora;
         const double rumbo = medio.rumbo * kRadianesPorGrado;
         desde.latitud += millas * std::cos(rumbo) / kMillasPorGrado;
         desde.longitud += millas * std::sin(rumbo) / (kMillasPorGrado * std::cos(desde.latitud * kRadianesPorGrado));
@@ -648,10 +701,8 @@ Lugar navegar(const Perfil& perfil, Lugar desde, double s0, double s1) {
 // Every keyframe placed where the profile's ground speed and heading take it from `lugar` at the keyframe at
 // `segundo`, so that no leg between two keyframes implies a speed the aircraft did not fly.
 void situarPorVelocidad(Perfil& perfil, double segundo, const Lugar& lugar) {
-    const auto ancla = static_cast<std::size_t>(
-        std::find_if(perfil.begin(), perfil.end(), [&](const PuntoPerfil& p) { return p.segundo == segundo; }) -
-        perfil.begin());
-    en(perfil.at(ancla), lugar);
+    const std::size_t ancla = indiceEn(perfil, segundo);
+    en(perfil[ancla], lugar);
     for (std::size_t i = ancla + 1; i < perfil.size(); ++i)
         en(perfil[i],
            navegar(perfil, {perfil[i - 1].latitud, perfil[i - 1].longitud}, perfil[i - 1].segundo, perfil[i].segundo));
@@ -682,6 +733,7 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento) {
 
     Perfil perfil = c.perfil();
     amortiguar(perfil, kSegundosHastaToma, vsTomaFpm);
+    situarPorVelocidad(perfil, kSegundosHastaToma, kTomaLEVC);
     return perfil;
 }
 
@@ -721,19 +773,13 @@ Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento) {
     hastaLaPuerta(c, kSegundoContinua, kSegundoContinua + 10.0);
 
     Perfil perfil = c.perfil();
-    // Along the runway from the first contact to where it slows to 45 kt, in proportion to the time.
-    for (PuntoPerfil& p : perfil)
-        if (p.segundo > kContacto && p.segundo < kSegundoContinua) {
-            const double f = (p.segundo - kContacto) / (kSegundoContinua - kContacto);
-            p.latitud = interpolar(kTomaLEVC.latitud, kFinCarreraLEVC.latitud, f);
-            p.longitud = interpolar(kTomaLEVC.longitud, kFinCarreraLEVC.longitud, f);
-        }
     intercalar(perfil, kSegundoSegundoContacto + 3.0, [](PuntoPerfil& p) {
         p.cabeceo = 0.0;
         p.alabeo = 0.0;
     });
     amortiguar(perfil, kContacto, vsPrimerContactoFpm);
     amortiguar(perfil, kSegundoSegundoContacto, kVsSegundoContactoFpm);
+    situarPorVelocidad(perfil, kContacto, kTomaLEVC);
     return perfil;
 }
 

@@ -30,6 +30,10 @@ struct PuntoPerfil {
     bool lucesAterrizaje = false;      // a switch: holds the earlier keyframe's value until the next keyframe
     bool trenAbajo = true;             // the gear handle, a switch like the lights
     double qnhPulgadas = 29.92;        // sea-level pressure, inHg
+    // X-Plane's ground-speed multiplier (sim/time/ground_speed: 1, 2, 4, 8 or 16), a setting like the switches:
+    // the aircraft covers this many times its ground speed over the ground. A squeezed stretch of a profile sets
+    // it, so that its positions run ahead of the ground speed served only as X-Plane lets them.
+    double multiplicadorSuelo = 1.0;
 };
 
 // Keyframes in increasing time order.
@@ -38,9 +42,10 @@ using Perfil = std::vector<PuntoPerfil>;
 // On the ground exactly when the height above ground is 0 (X-Plane's onground_any).
 inline bool enTierra(const PuntoPerfil& p) { return p.alturaPies == 0.0; }
 
-// The state at `segundo`: numbers interpolated linearly (headings and wind directions the short way round),
-// switches and the phase label from the keyframe at or before it; before the first keyframe the first,
-// after the last the last. Throws std::invalid_argument for an empty profile.
+// The state at `segundo`: numbers interpolated linearly (headings and wind directions the short way round), but
+// the position, which moves along the straight leg between two keyframes as the ground speed takes it (as far as
+// the ground covered by then); switches and the phase label from the keyframe at or before it; before the first
+// keyframe the first, after the last the last. Throws std::invalid_argument for an empty profile.
 PuntoPerfil puntoEn(const Perfil& perfil, double segundo);
 
 // Throws std::invalid_argument unless the profile has keyframes at strictly increasing times from 0 up.
@@ -68,7 +73,10 @@ std::optional<TomaPerfil> aterrizajePerfil(const Perfil& perfil);
 
 // The demo flight, LEMD -> LEVC, gate to gate in about 6.5 minutes at time scale 1, through every phase
 // the tracker names for a class-300 aircraft booked at 24000 ft; touchdown at kVsTomaDemoFpm, 5 deg nose up
-// and banked into the crosswind of kVientoTomaLEVC. Gear up after lift-off, down at 1000 ft.
+// and banked into the crosswind of kVientoTomaLEVC. Gear up after lift-off, down at 1000 ft. The climb, the
+// cruise and the descent are squeezed with X-Plane's ground-speed multiplier (x8 from about 500 ft above ground,
+// x16 in cruise, x8 from the top of descent, x1 again for the approach), and everywhere the aircraft moves as
+// its ground speed times that multiplier takes it.
 constexpr double kVsTomaDemoFpm = -180.0;
 Perfil perfilDemo();
 
@@ -102,7 +110,8 @@ double alabeoContraViento(double cruzadoNudos);
 // The wind is constant throughout; pitch rises from 3 to 4.5 deg over the last 10 s, the bank into the
 // crosswind (alabeoContraViento) builds up over the final and is held until 0.5 s after contact, then the
 // nose comes down and the wings level by 45 kt, 13 s after contact; the gear is down. Ground speed falls
-// below 30 kt 17 s after contact.
+// below 30 kt 17 s after contact. Every position follows from the ground speed and heading flown, the contact
+// in LEVC's touchdown zone.
 // Throws std::invalid_argument for a positive vsTomaFpm or a negative or non-finite wind.
 Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento = kVientoTomaLEVC);
 
@@ -110,8 +119,8 @@ Perfil perfilAterrizaje(double vsTomaFpm, const VientoPerfil& viento = kVientoTo
 // (30 s), back up to kAlturaRebotePies 1.3 s after it, then a second contact at kVsSegundoContactoFpm
 // (held over the last 1.65 s before it) 4.65 s after the first, and the roll-out: ground speed falls
 // below 30 kt 17.3 s after the first contact. Pitch and bank as in perfilAterrizaje up to the first contact,
-// held through the bounce and level 3 s after the second contact; a load peak at each contact. Throws as
-// perfilAterrizaje does.
+// held through the bounce and level 3 s after the second contact; a load peak at each contact; positions as in
+// perfilAterrizaje. Throws as perfilAterrizaje does.
 constexpr double kAlturaRebotePies = 3.0;
 constexpr double kVsSegundoContactoFpm = -49.0;
 Perfil perfilRebote(double vsPrimerContactoFpm, const VientoPerfil& viento = kVientoTomaLEVC);

@@ -49,7 +49,8 @@ void uso(std::ostream& salida) {
               "                     [--perfil demo|aterrizaje|rebote|flotada|toque] [--vs N] [--pausa-en SEG]\n"
               "                     [--posi-antiguo] [--help]\n"
               "  --puerto N       puerto UDP en 127.0.0.1 (49009 por defecto; 0 = uno libre)\n"
-              "  --escala X       escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido)\n"
+              "  --escala X       escala de tiempo del perfil (1 = tiempo real, 2 = el doble de rápido), servida como\n"
+              "                   sim/time/sim_speed, como X-Plane a esa velocidad\n"
               "  --fps N          contesta como el plugin, una vez por fotograma a N fps (0 = al momento)\n"
               "  --version 11|12  el X-Plane que dice ser (12 por defecto: viento en m/s)\n"
               "  --perfil demo    el vuelo de demostración LEMD-LEVC, de puerta a puerta (por defecto)\n"
@@ -128,11 +129,12 @@ std::string informe(const XPlaneSimulado& simulador, const PuntoPerfil& p) {
     char linea[320];
     std::snprintf(linea, sizeof linea,
                   "[%6.1f s] %-18s MSL %5.0f ft  AGL %5.0f ft  GS %3.0f kt  IAS %3.0f kt  VS %5.0f fpm  "
-                  "cabeceo %5.1f  alabeo %5.1f  %4.2f g  FOB %4.0f kg  FF %4.0f/%4.0f kg/h  luces %s  "
+                  "cabeceo %5.1f  alabeo %5.1f  %4.2f g  FOB %4.0f kg  FF %4.0f/%4.0f kg/h  luces %s  suelo x%g  "
                   "(GETD %llu, GETP %llu)",
                   p.segundo, p.fase.c_str(), p.altitudPies, p.alturaPies, p.gsNudos, p.iasNudos, p.vsFpm, p.cabeceo,
                   p.alabeo, p.cargaG, p.combustibleKg, p.flujoKgS[0] * 3600.0, p.flujoKgS[1] * 3600.0,
-                  p.lucesAterrizaje ? "sí" : "no", static_cast<unsigned long long>(simulador.peticionesGETD()),
+                  p.lucesAterrizaje ? "sí" : "no", p.multiplicadorSuelo,
+                  static_cast<unsigned long long>(simulador.peticionesGETD()),
                   static_cast<unsigned long long>(simulador.peticionesGETP()));
     return linea;
 }

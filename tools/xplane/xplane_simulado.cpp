@@ -445,6 +445,8 @@ void XPlaneSimulado::aplicarEstado(const PuntoPerfil& e) {
     datarefs_[kCargaNormal] = f(e.cargaG);
     datarefs_[kEnTierra] = f(enTierra(e) ? 1.0 : 0.0);
     datarefs_[kPalancaTren] = f(e.trenAbajo ? 1.0 : 0.0);
+    multiplicadorPerfil_ = e.multiplicadorSuelo;
+    servirMultiplicadorSuelo();
 
     posicion_.latitud = e.latitud;
     posicion_.longitud = e.longitud;
@@ -469,13 +471,18 @@ void XPlaneSimulado::servirViento() {
     }
 }
 
+void XPlaneSimulado::servirMultiplicadorSuelo() {
+    datarefs_[kMultiplicadorSuelo] = fila(multiplicadorSuelo_ * multiplicadorPerfil_);
+}
+
 void XPlaneSimulado::servirCombustible() { datarefs_[kCombustible] = fila(combustibleKg_ + combustibleExtraKg_); }
 
 void XPlaneSimulado::servirTiempo() {
     datarefs_[kPausa] = fila(pausado_);
-    datarefs_[kVelocidadSimulacion] = fila(velocidadSimulacion_);
-    datarefs_[kVelocidadReal] = fila(velocidadReal_);
-    datarefs_[kMultiplicadorSuelo] = fila(multiplicadorSuelo_);
+    // A profile played faster than real time is X-Plane running faster.
+    datarefs_[kVelocidadSimulacion] = fila(escala_ * velocidadSimulacion_);
+    datarefs_[kVelocidadReal] = fila(escala_ * velocidadReal_);
+    servirMultiplicadorSuelo();
     datarefs_[kRepeticion] = fila(repeticion_.has_value());
     datarefs_[kAccidente] = fila(estrellado_);
 }

@@ -40,12 +40,16 @@ constexpr std::int32_t kVersionInternaXP12 = 120400;  // 12.0.4
 // Besides what it is given, it always serves X-Plane's time and state (X-Plane's ints as floats, as XPC
 // sends them; defaults in brackets): sim/time/paused [0], sim/time/sim_speed [1], sim/time/sim_speed_actual [1],
 // sim/time/ground_speed [1], sim/time/is_in_replay [0], sim/flightmodel2/misc/has_crashed [0]; each follows the
-// switch below that sets it, and fijar or a DREF write changes only the value served.
+// switch below that sets it, and fijar or a DREF write changes only the value served. A playing profile shows
+// itself the way X-Plane would fly it: its time scale in sim_speed and sim_speed_actual (escala times the speeds
+// set below), and its own multiplier in ground_speed (the multiplicadorSuelo of the state served times
+// fijarMultiplicadorSuelo's).
 //
-// The profile's clock runs at escala x sim_speed_actual x ground_speed profile seconds per real second, and
-// stands still while X-Plane is paused, has crashed, plays a replay (the live flight's clock), or is in a
-// silence that does not fly. Loading a flight (reproducir, recargar) ends a replay and a crash and clears the
-// fuel and position offsets; pause and the speeds hold across it, as they do in X-Plane.
+// The profile's clock runs at escala x the actual speed set x the ground-speed multiplier set profile seconds per
+// real second (the profile's own multiplier is in its keyframes' positions already), and stands still while
+// X-Plane is paused, has crashed, plays a replay (the live flight's clock), or is in a silence that does not fly.
+// Loading a flight (reproducir, recargar) ends a replay and a crash and clears the fuel and position offsets; pause
+// and the speeds hold across it, as they do in X-Plane.
 class XPlaneSimulado {
 public:
     using Reloj = std::chrono::steady_clock;
@@ -96,8 +100,9 @@ public:
     // Answers this dataref with an empty row (K = 0) while vacio holds, whatever its value.
     void vaciar(const std::string& dataref, bool vacio = true);
 
-    // Playback: the profile's clock runs at `escala` times real time from second `desde`; after the last
-    // keyframe the last one holds. Throws std::invalid_argument for a profile out of order.
+    // Playback: the profile's clock runs at `escala` times real time from second `desde`, and sim_speed and
+    // sim_speed_actual are `escala` times the speeds set, so that a tracker sees X-Plane at that rate; after the
+    // last keyframe the last one holds. Throws std::invalid_argument for a profile out of order.
     void reproducir(Perfil perfil, double escala = 1.0, double desde = 0.0);
     // Holds the playing profile at one second (its clock stopped) until the next reproducir or congelarEn.
     // Throws std::logic_error when no profile is loaded.
@@ -142,21 +147,23 @@ public:
     // Paused: it answers with sim/time/paused 1 and the profile's clock stands still, every value frozen where it
     // was; unpaused, the clock runs on from that second.
     void pausar(bool pausado);
-    // The simulation speed the pilot chose: sim/time/sim_speed and sim_speed_actual are n and the clock runs n
-    // times faster (n times the ground per real second; the ground speed served stays the aircraft's own).
+    // The simulation speed the pilot chose: sim/time/sim_speed and sim_speed_actual are n (times the time scale) and
+    // the clock runs n times faster (n times the ground per real second; the ground speed served stays the
+    // aircraft's own).
     // Throws std::invalid_argument unless n is positive and finite, as the two below.
     void fijarVelocidadSimulacion(double n);
-    // X-Plane's ground-speed multiplier: sim/time/ground_speed is n and the clock runs n times faster.
+    // X-Plane's ground-speed multiplier: sim/time/ground_speed is n (times the playing profile's own) and the clock
+    // runs n times faster.
     void fijarMultiplicadorSuelo(double n);
-    // X-Plane slowing itself at a low frame rate: sim/time/sim_speed_actual is f, sim_speed stays as it is, and
-    // the clock runs at f (times the ground-speed multiplier): the aircraft covers less ground per real second,
-    // at the ground speed it serves. No cheat, so nothing else tells it.
+    // X-Plane slowing itself at a low frame rate: sim/time/sim_speed_actual is f (times the time scale), sim_speed
+    // stays as it is, and the clock runs at f (times the ground-speed multiplier): the aircraft covers less ground
+    // per real second, at the ground speed it serves. No cheat, so nothing else tells it.
     void fijarVelocidadReal(double f);
     // X-Plane's replay: sim/time/is_in_replay is 1, the live flight's clock stops, and what is served plays the
     // profile forward from `segundosAtras` before the moment the replay began (not before the profile's first
-    // second) up to that moment, where it holds; it plays at escala x sim_speed_actual x ground_speed (a held
-    // profile's too) and stands still while paused or crashed. Again during a replay: starts over from the live
-    // flight. Throws std::invalid_argument for a negative or non-finite span.
+    // second) up to that moment, where it holds; it plays at the live clock's rate (a held profile's too) and
+    // stands still while paused or crashed. Again during a replay: starts over from the live flight. Throws
+    // std::invalid_argument for a negative or non-finite span.
     void iniciarRepeticion(double segundosAtras = 60.0);
     // Back to the live flight: is_in_replay 0 and the profile runs on from the second where the replay began.
     // Nothing when no replay plays.
@@ -211,6 +218,7 @@ private:
     void aplicarEstado(const PuntoPerfil& estado);
     void servirViento();
     void servirCombustible();
+    void servirMultiplicadorSuelo();
     void servirTiempo();
     Posicion posicionServida() const;
     void despertar();
@@ -254,6 +262,7 @@ private:
     double velocidadSimulacion_ = 1.0;
     double velocidadReal_ = 1.0;
     double multiplicadorSuelo_ = 1.0;
+    double multiplicadorPerfil_ = 1.0;  // of the last state applied
     double fps_ = 0.0;
     bool silencio_ = false;
     Reloj::time_point silencioHasta_{};     // silent until then
