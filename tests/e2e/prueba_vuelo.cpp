@@ -256,7 +256,7 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     auto programa = lanzarPrograma();
     const auto enCrucero = [&] {
         const auto campos = camposStatus(ruta("statusTXT.txt"));
-        return campos.size() == 20 && campos[6] == "1" && campos[11] == "Crucero";
+        return campos.size() == kCamposStatusConValores && campos[6] == "1" && campos[11] == "Crucero";
     };
     ASSERT_TRUE(esperarHasta([&] { return enCrucero() || programa->state() == QProcess::NotRunning; }, kPlazoVuelo));
     ASSERT_EQ(programa->state(), QProcess::Running) << programa->readAllStandardError().toStdString();
