@@ -1,5 +1,6 @@
 #include "files/csv.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -59,4 +60,15 @@ void anadirLineaCsv(const std::string& ruta, const char* cabecera, const std::st
     else if (terminaSinFinDeLinea(QString::fromStdString(ruta)))
         texto = "\n" + texto;
     anadirTxt(ruta, texto);
+}
+
+std::string horaUtc(std::chrono::system_clock::time_point momento) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(momento.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+}
+
+std::optional<std::chrono::system_clock::time_point> leerHoraUtc(const std::string& texto) {
+    const QDateTime hora = QDateTime::fromString(QString::fromStdString(texto), Qt::ISODateWithMs);
+    if (!hora.isValid() || hora.timeSpec() != Qt::UTC) return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(hora.toMSecsSinceEpoch()));
 }

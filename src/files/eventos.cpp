@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QString>
@@ -22,20 +21,13 @@ Q_LOGGING_CATEGORY(lcEventos, "trazavuelo.eventos", QtCriticalMsg)
 constexpr int kDecimalesPosicion = 8;
 enum Columna { kHora, kSegundos, kTipo, kDetalle, kColumnas = 7 };
 
-std::string horaUtc(std::chrono::system_clock::time_point momento) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(momento.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
-
 // When the flight's record began: the time of traza.csv's first line; now when there is none yet.
 std::chrono::system_clock::time_point inicioDelVuelo(const std::string& carpeta) {
     QFile traza(QString::fromStdString(carpeta + "/" + kArchivoTraza));
     if (traza.open(QIODevice::ReadOnly)) {
         traza.readLine();  // the header
         const std::vector<std::string> campos = camposCsv(traza.readLine().trimmed().toStdString());
-        const QDateTime hora = QDateTime::fromString(QString::fromStdString(campos[0]), Qt::ISODateWithMs);
-        if (hora.isValid() && hora.timeSpec() == Qt::UTC)
-            return std::chrono::system_clock::time_point(std::chrono::milliseconds(hora.toMSecsSinceEpoch()));
+        if (const auto hora = leerHoraUtc(campos[0])) return *hora;
     }
     return std::chrono::system_clock::now();
 }

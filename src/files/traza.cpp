@@ -3,9 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include <QDateTime>
 #include <QLoggingCategory>
-#include <QString>
 
 #include "core/numeros.h"
 #include "core/unidades.h"
@@ -26,9 +24,7 @@ std::string grados(double valor) { return textoFijo(valor, kDecimalesPosicion); 
 }  // namespace
 
 std::string lineaTraza(std::chrono::system_clock::time_point momento, const Variables& m, const std::string& fase) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(momento.time_since_epoch()).count();
-    const std::string hora = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-    return hora + "," + grados(m.Latitud) + "," + grados(m.Longitud) + "," + textoEntero(m.MSL) + "," +
+    return horaUtc(momento) + "," + grados(m.Latitud) + "," + grados(m.Longitud) + "," + textoEntero(m.MSL) + "," +
            textoEntero(m.AGL) + "," + textoEntero(m.GS) + "," + textoEntero(m.IAS) + "," + textoEntero(m.VS) + "," +
            textoEntero(m.Rumbo) + "," + campoCsv(fase) + "," + textoEntero(m.FOB) + "\n";
 }
@@ -49,8 +45,7 @@ std::vector<PuntoTraza> leerTraza(const std::string& ruta) {
         const std::vector<std::string> campos = camposCsv(linea);
         if (campos.size() != kColumnas) continue;
         try {
-            const QDateTime hora = QDateTime::fromString(QString::fromStdString(campos[kHora]), Qt::ISODateWithMs);
-            if (!hora.isValid() || hora.timeSpec() != Qt::UTC) continue;
+            if (!leerHoraUtc(campos[kHora])) continue;
             PuntoTraza punto;
             punto.horaUtc = campos[kHora];
             punto.latitud = leerRealEntre(campos[kLatitud], -kLatitudMaximaGrados, kLatitudMaximaGrados);

@@ -12,6 +12,7 @@
 #include "comun/entorno.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/eventos.h"
 #include "files/gpx.h"
 #include "files/registro_toma.h"
 #include "files/traza.h"
@@ -128,6 +129,33 @@ TEST_F(Registro, TheTrackIsAppendedLineByLineAndReadBackSkippingAnythingTorn) {
     EXPECT_EQ(puntos[2].mslPies, 9000.0);
     EXPECT_EQ(puntos[1].horaUtc.back(), 'Z');
     EXPECT_THROW(leerTraza("no-existe.csv"), std::runtime_error);
+}
+
+TEST_F(Registro, EventsAreAppendedAsTheyHappenAndReadBackSkippingAnythingTorn) {
+    const LugarEvento lugar{std::chrono::system_clock::time_point(std::chrono::milliseconds(1718100902123)), 754,
+                            40.4719123456, -3.5626, 24000};
+    EXPECT_EQ(lineaEvento(lugar, {TipoEvento::Salto, "512 NM"}),
+              "2024-06-11T10:15:02.123Z,754,salto,512 NM,40.47191235,-3.56260000,24000\n");
+    EXPECT_EQ(lineaEvento(lugar, {TipoEvento::Repeticion, "fin, 30 s"}).substr(29),
+              "repeticion,\"fin, 30 s\",40.47191235,-3.56260000,24000\n");
+
+    // Counted from the record's first track line.
+    anotarTraza(muestra(40.47, -3.56, 2100), "Despegue");
+    anotarEvento({TipoEvento::Pausa, ""});
+    anotarEvento({TipoEvento::Repeticion, "fin, 30 s"});
+    const std::string ruta = archivoVuelo(kArchivoEventos);
+    anadirTxt(ruta, "2024-06-11T10:15:0");
+    anotarEvento({TipoEvento::ToqueYDespegue, "-350 fpm"});
+    anadirTxt(ruta, "2024-06-11T10:15:02.123Z,754,despegue_raro,,40.0,-3.0,0\n");
+    EXPECT_EQ(dividir(contenido(ruta), '\n').front(), kCabeceraEventos);
+    const std::vector<EventoRegistrado> eventos = leerEventos(ruta);
+    ASSERT_EQ(eventos.size(), 3u);
+    EXPECT_EQ(eventos[0].evento.tipo, TipoEvento::Pausa);
+    EXPECT_GE(eventos[0].segundosVuelo, 0);
+    EXPECT_LT(eventos[0].segundosVuelo, 5);
+    EXPECT_EQ(eventos[1].evento.detalle, "fin, 30 s");
+    EXPECT_EQ(eventos[2].evento.detalle, "-350 fpm");
+    EXPECT_EQ(eventosDelVuelo().size(), 3u);
 }
 
 TEST_F(Registro, AFileThatCannotBeWrittenNeverStopsTheCaller) {
