@@ -28,9 +28,7 @@ using Longitud = int;
 constexpr std::intptr_t kSinSocket = static_cast<std::intptr_t>(INVALID_SOCKET);
 
 int ultimoError() { return WSAGetLastError(); }
-// Wine reports a datagram sent to a closed port as WSAETIMEDOUT on the next receive, where Windows says
-// WSAECONNRESET: either way no datagram waits.
-bool esEsperaVacia(int error) { return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT; }
+bool esEsperaVacia(int error) { return error == WSAEWOULDBLOCK; }
 bool esInterrupcion(int error) { return error == WSAEINTR; }
 // An ICMP "port unreachable" for an earlier datagram comes back as a reset on the next call.
 bool esInalcanzable(int error) { return error == WSAECONNRESET || error == WSAECONNREFUSED; }
