@@ -1,33 +1,74 @@
-# Run by `cmake --install` (and so by CPack) in the Windows build: Debian has no windeployqt for Windows, so the DLLs
-# that the program and Qt's Windows platform plugin load are found from their imports (objdump), in the toolchain's
-# folders, and installed beside the program, stripped. An import found in none of them must come with Windows;
-# scripts/windows --paquete checks that against the shipped files. Needs TRAZAVUELO_DLLS_WINDOWS (folders),
-# TRAZAVUELO_PLUGIN_PLATAFORMA (qwindows.dll), TRAZAVUELO_OBJDUMP and TRAZAVUELO_STRIP.
+# Run by `cmake --install` (and so by CPack) in the Windows build. Debian has no windeployqt for Windows, so the DLLs
+# that the program and the Qt plugins it ships load are found from their imports (objdump -p), in the toolchain's
+# folders, one import after another, and installed beside the program, stripped. An import found in none of them must
+# come with Windows; scripts/windows --package checks that against the shipped files.
+# Needs TRAZAVUELO_DLLS_WINDOWS (folders), TRAZAVUELO_QT_PLUGINS (the Qt plugins folder), TRAZAVUELO_PLUGINS
+# ("platforms/qwindows.dll" ...), TRAZAVUELO_OBJDUMP and TRAZAVUELO_STRIP.
+cmake_policy(VERSION 3.16)
 set(destino "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-file(INSTALL "${TRAZAVUELO_PLUGIN_PLATAFORMA}" DESTINATION "${destino}/platforms")
 
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${TRAZAVUELO_OBJDUMP}")
-file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES "${destino}/trazavuelo.exe"
-    MODULES "${destino}/platforms/qwindows.dll"
-    DIRECTORIES ${TRAZAVUELO_DLLS_WINDOWS}
-    RESOLVED_DEPENDENCIES_VAR encontradas
-    UNRESOLVED_DEPENDENCIES_VAR de_windows
-    CONFLICTING_DEPENDENCIES_PREFIX en_conflicto)
-if(en_conflicto_FILENAMES)
-    message(FATAL_ERROR "DLLs found in more than one folder: ${en_conflicto_FILENAMES}")
-endif()
-foreach(dll IN LISTS encontradas)
-    file(INSTALL "${dll}" DESTINATION "${destino}")
-    get_filename_component(nombre "${dll}" NAME)
+function(quitar_simbolos archivo)
     # Debian's libstdc++-6.dll alone is 24 MB with its symbols.
-    execute_process(COMMAND "${TRAZAVUELO_STRIP}" --strip-unneeded "${destino}/${nombre}" RESULT_VARIABLE resultado)
+    execute_process(COMMAND "${TRAZAVUELO_STRIP}" --strip-unneeded "${archivo}" RESULT_VARIABLE resultado)
     if(NOT resultado EQUAL 0)
-        message(FATAL_ERROR "${TRAZAVUELO_STRIP} failed on ${nombre}")
+        message(FATAL_ERROR "${TRAZAVUELO_STRIP} failed on ${archivo}")
     endif()
+endfunction()
+
+# A DLL by its name as imported, in any case (imports say "KERNEL32.dll", the folders keep "Qt5Core.dll"); "" when
+# no folder has it.
+function(buscar_dll nombre resultado)
+    string(TOLOWER "${nombre}" buscado)
+    foreach(carpeta IN LISTS TRAZAVUELO_DLLS_WINDOWS)
+        file(GLOB candidatas "${carpeta}/*.dll")
+        foreach(candidata IN LISTS candidatas)
+            get_filename_component(propio "${candidata}" NAME)
+            string(TOLOWER "${propio}" propio)
+            if(propio STREQUAL buscado)
+                set(${resultado} "${candidata}" PARENT_SCOPE)
+                return()
+            endif()
+        endforeach()
+    endforeach()
+    set(${resultado} "" PARENT_SCOPE)
+endfunction()
+
+set(pendientes "${destino}/trazavuelo.exe")
+foreach(plugin IN LISTS TRAZAVUELO_PLUGINS)
+    get_filename_component(carpeta "${plugin}" DIRECTORY)
+    file(INSTALL "${TRAZAVUELO_QT_PLUGINS}/${plugin}" DESTINATION "${destino}/${carpeta}")
+    quitar_simbolos("${destino}/${plugin}")
+    list(APPEND pendientes "${destino}/${plugin}")
 endforeach()
-execute_process(COMMAND "${TRAZAVUELO_STRIP}" --strip-unneeded "${destino}/platforms/qwindows.dll")
+
+set(vistas "")
+set(de_windows "")
+while(pendientes)
+    list(POP_FRONT pendientes binario)
+    execute_process(COMMAND "${TRAZAVUELO_OBJDUMP}" -p "${binario}" OUTPUT_VARIABLE volcado RESULT_VARIABLE resultado)
+    if(NOT resultado EQUAL 0)
+        message(FATAL_ERROR "${TRAZAVUELO_OBJDUMP} cannot read ${binario}")
+    endif()
+    string(REGEX MATCHALL "DLL Name: [^\n]+" importadas "${volcado}")
+    foreach(importada IN LISTS importadas)
+        string(REGEX REPLACE "^DLL Name: " "" nombre "${importada}")
+        string(STRIP "${nombre}" nombre)
+        string(TOLOWER "${nombre}" clave)
+        if(clave IN_LIST vistas)
+            continue()
+        endif()
+        list(APPEND vistas "${clave}")
+        buscar_dll("${nombre}" dll)
+        if(dll)
+            file(INSTALL "${dll}" DESTINATION "${destino}")
+            get_filename_component(propio "${dll}" NAME)
+            quitar_simbolos("${destino}/${propio}")
+            list(APPEND pendientes "${destino}/${propio}")
+        else()
+            list(APPEND de_windows "${nombre}")
+        endif()
+    endforeach()
+endwhile()
+list(SORT de_windows CASE INSENSITIVE)
 list(JOIN de_windows ", " de_windows)
 message(STATUS "Left to Windows: ${de_windows}")

@@ -19,9 +19,12 @@ if(WIN32)
     # its files and flights stay: the uninstaller removes only what it installed.
     get_target_property(trazavuelo_qtcore Qt5::Core IMPORTED_LOCATION_RELEASE)
     get_filename_component(trazavuelo_qt "${trazavuelo_qtcore}/../.." ABSOLUTE)
+    # Qt's plugins the program loads by name: the Windows platform, .ico pictures (the window's icon) and Windows' own
+    # look for the widgets the style sheet leaves alone, as windeployqt would ship them.
     install(CODE "
         set(TRAZAVUELO_DLLS_WINDOWS \"${TRAZAVUELO_DLLS_WINDOWS}\")
-        set(TRAZAVUELO_PLUGIN_PLATAFORMA \"${trazavuelo_qt}/plugins/platforms/qwindows.dll\")
+        set(TRAZAVUELO_QT_PLUGINS \"${trazavuelo_qt}/plugins\")
+        set(TRAZAVUELO_PLUGINS platforms/qwindows.dll imageformats/qico.dll styles/qwindowsvistastyle.dll)
         set(TRAZAVUELO_OBJDUMP \"${CMAKE_OBJDUMP}\")
         set(TRAZAVUELO_STRIP \"${CMAKE_STRIP}\")
         include(\"${PROJECT_SOURCE_DIR}/cmake/desplegar-windows.cmake\")")
@@ -32,6 +35,8 @@ if(WIN32)
     set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icons/hand.ico")
     set(CPACK_NSIS_INSTALLED_ICON_NAME trazavuelo.exe)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # A 64-bit installer, as the program: NSIS builds 32-bit ones unless told, and Wine without wine32 runs none.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
     # The working folder is the pilot's own even when the installer runs for every user of the machine. Backslashes
     # are doubled twice: CPack writes these values into its own CMake file unescaped.
     set(CPACK_NSIS_CREATE_ICONS_EXTRA "
