@@ -1,6 +1,9 @@
 #include <functional>
 
 #include <QApplication>
+#include <QColor>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +158,24 @@ TEST_F(Ventana, EveryControlHasItsAccessibleNameAndPictureButtonsATooltip) {
         }
     }
     EXPECT_EQ(ui->widget<QLineEdit>("lineEdit_identificar_pass")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(Ventana, TheFormsPanelsAndTitlesTakeTheStyleTheirRoleSelects) {
+    // The style sheet selects panels, titles and figures by their "rol" (resources/VentanaPrincipal.ui).
+    auto ui = abrir();
+    ui->resize(820, 520);
+    ui->show();
+    ui->mostrarPagina("Inicio");
+    QApplication::processEvents();
+    auto* panel = ui->widget<QFrame>("panelFase");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->property("rol").toString(), "panel");
+    // Inside its 1 px border, beside its labels.
+    EXPECT_EQ(panel->grab().toImage().pixelColor(3, panel->height() / 2), QColor(0x16, 0x21, 0x2d));
+    auto* titulo = ui->widget<QLabel>("label_fase");
+    ASSERT_EQ(titulo->property("rol").toString(), "titulo");
+    EXPECT_EQ(titulo->font().pointSizeF(), 8.0);
+    EXPECT_TRUE(titulo->font().bold());
 }
 
 TEST_F(Ventana, AFormWithoutAWidgetTheProgramUsesIsRefusedNamingIt) {
