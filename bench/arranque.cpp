@@ -146,8 +146,7 @@ public:
                 plazo, 200ms))
             throw std::runtime_error("el vuelo no terminó con la toma informada");
 
-        const QString formulario = QStringLiteral(TRAZAVUELO_FORMULARIO_FUENTE);
-        pulsarWidget(x_, ventana_, QStringLiteral(POSICION_WIDGET), formulario, "Toma", "btn_Pirep");
+        pulsarWidget(x_, ventana_, QStringLiteral(POSICION_WIDGET), "Toma", "btn_Pirep");
         if (!servidores_.aerolinea.esperarPeticion("Pirep.php", kPlazoPirep))
             throw std::runtime_error("el clic en btn_Pirep no envió Pirep.php");
 

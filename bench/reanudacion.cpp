@@ -369,15 +369,14 @@ private:
             std::printf("  la ventana de la última ejecución no aparece\n");
             return false;
         }
-        const QString formulario = QStringLiteral(TRAZAVUELO_FORMULARIO_FUENTE);
         const QString posicion = QStringLiteral(POSICION_WIDGET);
         // The page Toma shows only in the run that captured the touchdown, right after its "Toma.php".
         tomaEnUltima_ = contar(servidores_.aerolinea.peticiones(), "Toma.php", ultima.primeraPeticion) > 0;
         if (tomaEnUltima_) {
-            pulsarWidget(x_, ventana, posicion, formulario, "Toma", "btn_Pirep");
+            pulsarWidget(x_, ventana, posicion, "Toma", "btn_Pirep");
         } else {
-            pulsarWidget(x_, ventana, posicion, formulario, "Inicio", "btn_pirepManual");
-            pulsarWidget(x_, ventana, posicion, formulario, "PirepManual", "btn_PirepManual2");
+            pulsarWidget(x_, ventana, posicion, "Inicio", "btn_pirepManual");
+            pulsarWidget(x_, ventana, posicion, "PirepManual", "btn_PirepManual2");
         }
         if (!servidores_.aerolinea.esperarPeticion("Pirep.php", kPlazoPirep)) {
             std::printf("  el clic en %s no envió Pirep.php\n", tomaEnUltima_ ? "btn_Pirep" : "btn_PirepManual2");

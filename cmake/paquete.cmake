@@ -1,5 +1,10 @@
 # Installation and packages: the program, its desktop entry and icon, and the README; CPack makes a Debian package and
-# a .tar.gz. On Windows (not yet tried) the install step gathers Qt with windeployqt and CPack makes a ZIP.
+# a .tar.gz. On Windows the install step gathers the DLLs the program loads, and CPack makes an installer and a ZIP.
+if(WIN32)
+    # Everything in one folder, as Windows programs are laid out.
+    set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
+    set(CMAKE_INSTALL_DATADIR . CACHE PATH "")
+endif()
 include(GNUInstallDirs)
 
 set(TRAZAVUELO_MANTENEDOR "Altaruta VA <soporte@altaruta.example>" CACHE STRING
@@ -9,21 +14,41 @@ install(TARGETS trazavuelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trazavuelo)
 
 if(WIN32)
-    # windeployqt sits beside qmake; it copies the Qt libraries and plugins the program needs next to it.
-    get_target_property(trazavuelo_qmake Qt5::qmake IMPORTED_LOCATION)
-    get_filename_component(trazavuelo_qt_bin "${trazavuelo_qmake}" DIRECTORY)
-    find_program(TRAZAVUELO_WINDEPLOYQT windeployqt HINTS "${trazavuelo_qt_bin}")
-    if(NOT TRAZAVUELO_WINDEPLOYQT)
-        message(FATAL_ERROR "windeployqt not found beside ${trazavuelo_qmake}")
-    endif()
+    # The program's DLLs and Qt's platform plugin beside it (cmake/desplegar-windows.cmake); an installer and a
+    # portable ZIP. The Start-menu entry opens the program in Documents\Trazavuelo of the pilot who installs it, where
+    # its files and flights stay: the uninstaller removes only what it installed.
+    get_target_property(trazavuelo_qtcore Qt5::Core IMPORTED_LOCATION_RELEASE)
+    get_filename_component(trazavuelo_qt "${trazavuelo_qtcore}/../.." ABSOLUTE)
+    # Qt's plugins the program loads by name: the Windows platform, .ico pictures (the window's icon) and Windows' own
+    # look for the widgets the style sheet leaves alone, as windeployqt would ship them.
     install(CODE "
-        execute_process(COMMAND \"${TRAZAVUELO_WINDEPLOYQT}\" --no-translations --no-opengl-sw
-                                \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/trazavuelo.exe\"
-                        RESULT_VARIABLE trazavuelo_resultado)
-        if(NOT trazavuelo_resultado EQUAL 0)
-            message(FATAL_ERROR \"windeployqt failed: \${trazavuelo_resultado}\")
-        endif()")
-    set(CPACK_GENERATOR ZIP)
+        set(TRAZAVUELO_DLLS_WINDOWS \"${TRAZAVUELO_DLLS_WINDOWS}\")
+        set(TRAZAVUELO_QT_PLUGINS \"${trazavuelo_qt}/plugins\")
+        set(TRAZAVUELO_PLUGINS platforms/qwindows.dll imageformats/qico.dll styles/qwindowsvistastyle.dll)
+        set(TRAZAVUELO_OBJDUMP \"${CMAKE_OBJDUMP}\")
+        set(TRAZAVUELO_STRIP \"${CMAKE_STRIP}\")
+        include(\"${PROJECT_SOURCE_DIR}/cmake/desplegar-windows.cmake\")")
+    set(CPACK_GENERATOR NSIS ZIP)
+    set(CPACK_NSIS_PACKAGE_NAME Trazavuelo)
+    set(CPACK_NSIS_DISPLAY_NAME Trazavuelo)
+    set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icons/hand.ico")
+    set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icons/hand.ico")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME trazavuelo.exe)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # A 64-bit installer, as the program: NSIS builds 32-bit ones unless told, and Wine without wine32 runs none.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    # The working folder is the pilot's own even when the installer runs for every user of the machine. Backslashes
+    # are doubled twice: CPack writes these values into its own CMake file unescaped.
+    set(CPACK_NSIS_CREATE_ICONS_EXTRA "
+        SetShellVarContext current
+        CreateDirectory '$DOCUMENTS\\\\Trazavuelo'
+        SetOutPath '$DOCUMENTS\\\\Trazavuelo'
+        StrCmp $SV_ALLUSERS 'AllUsers' 0 +2
+            SetShellVarContext all
+        CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Trazavuelo.lnk' '$INSTDIR\\\\trazavuelo.exe'
+        SetOutPath '$INSTDIR'")
+    set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+        Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Trazavuelo.lnk'")
 else()
     install(FILES resources/trazavuelo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES resources/icons/trazavuelo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)

@@ -17,11 +17,6 @@ const bool kRecursosRegistrados = (registrarRecursos(), true);
 
 QString directorioPrograma() { return QCoreApplication::applicationDirPath(); }
 
-QString formularioIncorporado() {
-    static_cast<void>(kRecursosRegistrados);
-    return QStringLiteral(":/VentanaPrincipal.ui");
-}
-
 QString resolver_ruta(const QString& relativa) {
     static_cast<void>(kRecursosRegistrados);
     const QFileInfo local(QDir::current().filePath(relativa));

@@ -1,14 +1,11 @@
 #pragma once
-// Where the program finds its form and pictures: compiled in (Qt resources), a picture overridden by a file of the
-// same name under the working directory's Recursos/ or icons/.
+// Where the program finds its pictures: compiled in (Qt resources), a picture overridden by a file of the same name
+// under the working directory's Recursos/ or icons/.
 
 #include <QString>
 
 // The directory that holds the program (instalacion.ini is looked up there after the working directory).
 QString directorioPrograma();
-
-// The form compiled into the program (":/VentanaPrincipal.ui").
-QString formularioIncorporado();
 
 // A picture's path ("Recursos/casa.png", "icons/hand.ico"): the file of that relative path under the working
 // directory when there is one (absolute), otherwise the compiled-in picture (":/" + relativa). Never fails; a name

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +17,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
-#include <QUiLoader>
 #include <QUrl>
 
 #include "app/arranque.h"
 #include "app/cajas.h"
 #include "app/inicio.h"
+#include "app/recursos.h"
 #include "app/tarjeta_toma.h"
 #include "core/hilos.h"
 #include "core/instalacion.h"
@@ -109,32 +108,14 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"textEdit_3", "METAR alternativo"},
 };
 
-// A form loader that loads no Designer plugin. QUiLoader loads, as it is built, every plugin under the library paths'
-// "designer" folders (WebKit, Quick and the like on a desktop that has them: about 15 MB that stay), and the form
-// holds only Qt's own widgets.
-std::unique_ptr<QUiLoader> cargadorSinPlugins() {
-    const QStringList rutas = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    auto cargador = std::make_unique<QUiLoader>();
-    QCoreApplication::setLibraryPaths(rutas);
-    return cargador;
-}
-
 void abrirNavegador(const std::string& direccion) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(direccion), QUrl::StrictMode));
 }
 
 }  // namespace
 
-Ui::Ui(const QString& formulario, QWidget* parent, Arranque arranque) : QMainWindow(parent) {
-    QFile archivo(formulario);
-    if (!archivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no se puede abrir el formulario " + formulario.toStdString());
-    const std::unique_ptr<QUiLoader> cargador = cargadorSinPlugins();
-    QWidget* raiz = cargador->load(&archivo, this);
-    if (!raiz)
-        throw std::runtime_error("no se puede cargar el formulario " + formulario.toStdString() + ": " +
-                                 cargador->errorString().toStdString());
+Ui::Ui(const Formulario& formulario, QWidget* parent, Arranque arranque) : QMainWindow(parent) {
+    QWidget* raiz = formulario(this);
     setCentralWidget(raiz);
     setWindowTitle(raiz->windowTitle().isEmpty() ? QStringLiteral("Trazavuelo") : raiz->windowTitle());
     resize(raiz->size());

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/recursos.h"
+#include "app/formulario.h"
 #include "loops/cambios.h"
 
 class Bucles;
@@ -28,9 +28,9 @@ class Ui : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Builds the window from the form and runs the start-up; throws std::runtime_error naming the form, a
-    // missing widget, or what failed in the start-up.
-    explicit Ui(const QString& formulario = formularioIncorporado(), QWidget* parent = nullptr,
+    // Builds the window from the form and runs the start-up; throws std::runtime_error naming a missing widget or
+    // what failed in the start-up.
+    explicit Ui(const Formulario& formulario = formularioIncorporado(), QWidget* parent = nullptr,
                 Arranque arranque = Arranque::Completo);
     // Stops and joins every thread the window started.
     ~Ui() override;

@@ -129,6 +129,8 @@ Instalacion leerInstalacion(const std::string& dirPrograma) {
     if (ruta.isEmpty()) return instalacionPorDefecto();
 
     QSettings ini(ruta, QSettings::IniFormat);
+    // Editors write UTF-8 (Windows' Notepad too); Qt 5 would read Latin-1 and miss a path like C:/Users/Lucía Peña/.
+    ini.setIniCodec("UTF-8");
     Fuente fuente;
     fuente.carpeta = textoCarpeta(ruta);
     if (ini.status() != QSettings::NoError)
@@ -149,7 +151,8 @@ std::vector<std::string> clavesDesconocidas(const std::string& dirPrograma) {
     const QString ruta = QString::fromStdString(buscarInstalacion(dirPrograma));
     std::vector<std::string> desconocidas;
     if (ruta.isEmpty()) return desconocidas;
-    const QSettings ini(ruta, QSettings::IniFormat);
+    QSettings ini(ruta, QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
     for (const QString& nombre : ini.allKeys()) {
         const bool conocida = std::any_of(std::begin(kClaves), std::end(kClaves),
                                           [&nombre](const auto& clave) { return nombre == clave.first; });

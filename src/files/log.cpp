@@ -12,16 +12,10 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcLog, "trazavuelo.log", QtCriticalMsg)
 
-#ifdef _WIN32
-constexpr const char* kFinLinea = "\r\n";
-#else
-constexpr const char* kFinLinea = "\n";
-#endif
-
 }  // namespace
 
 void CrearLog() {
-    if (!ExisteArchivo(kArchivoLog)) anadirTxt(kArchivoLog, std::string("----------------") + kFinLinea);
+    if (!ExisteArchivo(kArchivoLog)) anadirTxt(kArchivoLog, std::string("----------------") + kFinLineaLog);
 }
 
 void EscribirLog(const std::string& mensaje) {
@@ -56,5 +50,5 @@ std::string lineaLog(std::chrono::system_clock::time_point momento, const std::s
         std::snprintf(fraccion, sizeof fraccion, ".%06lld", static_cast<long long>(micro));
         linea += fraccion;
     }
-    return linea + " - " + mensaje + " " + kFinLinea;
+    return linea + " - " + mensaje + " " + kFinLineaLog;
 }

@@ -5,6 +5,12 @@
 #include <string>
 
 inline constexpr const char* kArchivoLog = "log.txt";
+// The platform's text line end, which ends every line of the file.
+#ifdef _WIN32
+inline constexpr const char* kFinLineaLog = "\r\n";
+#else
+inline constexpr const char* kFinLineaLog = "\n";
+#endif
 
 // Creates the file with its line of sixteen hyphens when missing; an existing file is left untouched.
 void CrearLog();

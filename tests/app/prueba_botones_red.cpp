@@ -66,7 +66,7 @@ protected:
         EnDirectorioTemporal::TearDown();
     }
     Ui& ui() {
-        if (!ui_) ui_ = std::make_unique<Ui>(TRAZAVUELO_FORMULARIO, nullptr, Arranque::SoloVentana);
+        if (!ui_) ui_ = std::make_unique<Ui>(formularioIncorporado(), nullptr, Arranque::SoloVentana);
         return *ui_;
     }
     QString caja(const char* nombre) { return ui().widget<QTextEdit>(nombre)->toPlainText(); }

@@ -140,12 +140,15 @@ TEST_F(Escritorio, ASecondCopyInTheSameFolderSaysSoAndTouchesNoFileNorTheNetwork
     QLockFile primera(QString::fromUtf8(kArchivoBloqueo));
     primera.setStaleLockTime(0);
     ASSERT_TRUE(primera.tryLock(0));
+#ifndef _WIN32
+    // (Windows lets nobody else open a lock file while it is held.)
     {
         QFile archivo(QString::fromUtf8(kArchivoBloqueo));
         ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
         ASSERT_TRUE(
             archivo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
+#endif
     const auto antes = archivos();
 
     EXPECT_EQ(ejecutarTrazavuelo(), 1);

@@ -51,7 +51,7 @@ protected:
         variables.reservasID = "4711";
     }
     std::unique_ptr<Ui> abrir() {
-        auto ui = std::make_unique<Ui>(TRAZAVUELO_FORMULARIO, nullptr, Arranque::SoloVentana);
+        auto ui = std::make_unique<Ui>(formularioIncorporado(), nullptr, Arranque::SoloVentana);
         ui->show();
         ui->mostrarPagina("Toma");
         return ui;

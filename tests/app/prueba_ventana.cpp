@@ -1,8 +1,13 @@
+#include <functional>
+
 #include <QApplication>
-#include <QFile>
+#include <QColor>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextStream>
 
 #include "app/ui.h"
@@ -13,7 +18,9 @@ namespace {
 
 class Ventana : public EnDirectorioTemporal {
 protected:
-    std::unique_ptr<Ui> abrir() { return std::make_unique<Ui>(TRAZAVUELO_FORMULARIO, nullptr, Arranque::SoloVentana); }
+    std::unique_ptr<Ui> abrir() {
+        return std::make_unique<Ui>(formularioIncorporado(), nullptr, Arranque::SoloVentana);
+    }
     static void pulsar(Ui& ui, const char* boton) { ui.widget<QPushButton>(boton)->click(); }
     static QString texto(Ui& ui, const char* etiqueta) { return ui.widget<QLabel>(etiqueta)->text(); }
 };
@@ -153,19 +160,58 @@ TEST_F(Ventana, EveryControlHasItsAccessibleNameAndPictureButtonsATooltip) {
     EXPECT_EQ(ui->widget<QLineEdit>("lineEdit_identificar_pass")->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(Ventana, TheFormsPanelsAndTitlesTakeTheStyleTheirRoleSelects) {
+    // The style sheet selects panels, titles and figures by their "rol" (resources/VentanaPrincipal.ui).
+    auto ui = abrir();
+    ui->resize(820, 520);
+    ui->show();
+    ui->mostrarPagina("Inicio");
+    QApplication::processEvents();
+    auto* panel = ui->widget<QFrame>("panelFase");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->property("rol").toString(), "panel");
+    // Inside its 1 px border, beside its labels.
+    EXPECT_EQ(panel->grab().toImage().pixelColor(3, panel->height() / 2), QColor(0x16, 0x21, 0x2d));
+    auto* titulo = ui->widget<QLabel>("label_fase");
+    ASSERT_EQ(titulo->property("rol").toString(), "titulo");
+    EXPECT_EQ(titulo->font().pointSizeF(), 8.0);
+    EXPECT_TRUE(titulo->font().bold());
+}
+
 TEST_F(Ventana, AFormWithoutAWidgetTheProgramUsesIsRefusedNamingIt) {
-    QFile original(TRAZAVUELO_FORMULARIO);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QString formulario = QString::fromUtf8(original.readAll());
-    formulario.replace("name=\"lbl_Toma_VIP\"", "name=\"lbl_otro\"");
-    escribir(ruta("sin-widget.ui"), formulario.toStdString());
-    try {
-        Ui ui(QString::fromStdString(ruta("sin-widget.ui")), nullptr, Arranque::SoloVentana);
-        ADD_FAILURE() << "a form without lbl_Toma_VIP was accepted";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("lbl_Toma_VIP"), std::string::npos) << error.what();
+    // The compiled form with one change made after uic's code has built it.
+    struct Caso {
+        const char* que;
+        const char* nombrado;
+        std::function<void(QWidget&)> cambio;
+    };
+    const Caso casos[] = {
+        {"a label renamed", "lbl_Toma_VIP",
+         [](QWidget& raiz) { raiz.findChild<QLabel*>("lbl_Toma_VIP")->setObjectName("lbl_otro"); }},
+        {"a page taken out of the stack", "Toma",
+         [](QWidget& raiz) {
+             raiz.findChild<QStackedWidget*>("stackedWidget")->removeWidget(raiz.findChild<QWidget*>("Toma"));
+         }},
+        {"a button that is a label", "btn_Pirep",
+         [](QWidget& raiz) {
+             raiz.findChild<QPushButton*>("btn_Pirep")->setObjectName("btn_otro");
+             (new QLabel(&raiz))->setObjectName("btn_Pirep");
+         }},
+    };
+    for (const Caso& caso : casos) {
+        const Formulario cambiado = [&caso](QWidget* padre) {
+            QWidget* raiz = construirFormulario(padre);
+            caso.cambio(*raiz);
+            return raiz;
+        };
+        try {
+            Ui ui(cambiado, nullptr, Arranque::SoloVentana);
+            ADD_FAILURE() << caso.que << ": the form was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(caso.nombrado), std::string::npos)
+                << caso.que << ": " << error.what();
+        }
     }
-    EXPECT_THROW(Ui(QString::fromStdString(ruta("no-existe.ui")), nullptr, Arranque::SoloVentana), std::runtime_error);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "comun/entorno.h"
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 
 #include "core/variables.h"
+
+// Every test works in a folder whose name has a space and letters outside ASCII, as a pilot's profile folder on
+// Windows (C:\Users\Lucía Peña\...): every file the program touches goes through that path.
+EnDirectorioTemporal::EnDirectorioTemporal() : directorio_(QDir::tempPath() + QStringLiteral("/Lucía Peña-XXXXXX")) {}
 
 void EnDirectorioTemporal::SetUp() {
     ASSERT_TRUE(directorio_.isValid());
@@ -33,14 +36,15 @@ bool esperarHasta(const std::function<bool()>& condicion, std::chrono::milliseco
     return true;
 }
 
+// Through QFile: a path with letters outside ASCII reaches Windows as UTF-16, as the program's own files do.
 std::string contenido(const std::string& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    std::ostringstream texto;
-    texto << archivo.rdbuf();
-    return texto.str();
+    QFile archivo(QString::fromStdString(ruta));
+    if (!archivo.open(QIODevice::ReadOnly)) return {};
+    return archivo.readAll().toStdString();
 }
 
 void escribir(const std::string& ruta, const std::string& texto) {
-    std::ofstream archivo(ruta, std::ios::binary | std::ios::trunc);
-    archivo << texto;
+    QFile archivo(QString::fromStdString(ruta));
+    if (archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        archivo.write(texto.data(), static_cast<qint64>(texto.size()));
 }

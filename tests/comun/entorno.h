@@ -12,6 +12,7 @@
 // Base fixture: each test starts with the initial shared record, in an empty working directory of its own.
 class EnDirectorioTemporal : public ::testing::Test {
 protected:
+    EnDirectorioTemporal();
     void SetUp() override;
     void TearDown() override;
     std::string ruta(const std::string& nombre) const;

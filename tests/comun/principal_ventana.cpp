@@ -1,4 +1,5 @@
-// The entry of the test programs that build real widgets (run with QT_QPA_PLATFORM=offscreen).
+// The entry of the test programs that build real widgets (run with QT_QPA_PLATFORM=offscreen; on Windows, and so
+// under Wine, with the system's own platform, since Qt's offscreen one finds no fonts there).
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+#ifndef _WIN32
     // Test discovery runs the program outside ctest's environment: never depend on a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // The window's place goes to a settings folder of the tests, never the user's.
     QStandardPaths::setTestModeEnabled(true);
     QApplication aplicacion(argc, argv);

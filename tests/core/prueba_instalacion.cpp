@@ -36,6 +36,17 @@ TEST_F(Instalacion_, TheWorkingDirectoryComesBeforeTheProgramsDirectory) {
     EXPECT_EQ(leida.xplaneHost, "127.0.0.1");  // the file beside the program is not read at all
 }
 
+TEST_F(Instalacion_, ACaPathWithLettersOutsideAsciiIsReadAsTheEditorWroteIt) {
+    // The working folder's own name has them (C:/Users/Lucía Peña/... on Windows); the file is UTF-8.
+    const std::string ca = ruta("Certificados Peña/ca.pem");
+    ASSERT_TRUE(QDir().mkdir(QString::fromUtf8("Certificados Peña")));
+    escribir(ca, "-----BEGIN CERTIFICATE-----\n");
+    escribir(ruta("instalacion.ini"), "[tls]\nca=" + ca + "\n[aerolinea]\nservidor=http://aerolinea.example/Vía/\n");
+    const Instalacion leida = leerInstalacion(ruta("."));
+    EXPECT_EQ(leida.ca, ca);
+    EXPECT_EQ(leida.servidor, "http://aerolinea.example/Vía/");
+}
+
 TEST_F(Instalacion_, AValueThatCannotBeUsedNamesItsKey) {
     const std::pair<const char*, const char*> casos[] = {
         {"[xplane]\npuerto=cuarenta\n", "[xplane] puerto"},

@@ -157,7 +157,8 @@ TEST_F(EnElEscritorio, VersionAndHelpPrintAndEndWithoutAFileTheNetworkOrADisplay
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
         EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit) << caso.opcion;
         EXPECT_EQ(programa.exitCode(), 0) << caso.opcion;
-        const std::string salida = programa.readAllStandardOutput().toStdString();
+        // Windows' text streams end lines with CR LF.
+        const std::string salida = programa.readAllStandardOutput().replace("\r\n", "\n").toStdString();
         EXPECT_EQ(salida.rfind(caso.empieza, 0), 0u) << salida;
         if (std::string(caso.opcion) != "--version") {
             for (const char* nombre : {"config.txt", "statusTXT.txt", "log.txt", "instalacion.ini", "--version"})

@@ -99,6 +99,7 @@ std::size_t lineasTraza(const std::string& texto) {
     return lineas.size() < 2 ? 0 : lineas.size() - 2;
 }
 
+#ifndef _WIN32
 // traza.gpx read back by an independent reader: GPSBabel's track points as CSV (latitude and longitude with 6
 // decimals, date and UTC time), one row per point.
 std::vector<std::vector<std::string>> puntosGpsbabel(const std::string& gpx) {
@@ -114,6 +115,7 @@ std::vector<std::vector<std::string>> puntosGpsbabel(const std::string& gpx) {
     }
     return filas;
 }
+#endif
 
 class VueloCompleto : public ConAerolineaYSimulador {
 protected:
@@ -180,9 +182,11 @@ TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep)
     const std::vector<PuntoTraza> traza = leerTraza(carpeta + kArchivoTraza);
     EXPECT_EQ(traza.size(), lineasTraza(contenido(carpeta + kArchivoTraza)));
     EXPECT_NEAR(static_cast<double>(traza.size()), segundos, 2.0);
-    // Filing wrote the GPX 1.1 track, and an independent reader finds every position of traza.csv in it.
+    // Filing wrote the GPX 1.1 track, and an independent reader finds every position of traza.csv in it (GPSBabel is a
+    // Linux program: the Windows build, run under Wine, leaves this reading to the Linux run of the same test).
     const std::string gpx = contenido(carpeta + kArchivoGpx);
     EXPECT_NE(gpx.find("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\""), std::string::npos);
+#ifndef _WIN32
     const auto puntos = puntosGpsbabel(carpeta + kArchivoGpx);
     ASSERT_EQ(puntos.size(), traza.size() + 1);
     for (std::size_t i = 0; i < traza.size(); ++i) {
@@ -199,6 +203,7 @@ TEST_F(VueloCompleto, TheNextStartLogsInByItselfFliesGateToGateAndFilesThePirep)
         if (hora.substr(8) == ".000") hora.resize(8);
         EXPECT_EQ(fila[4] + " " + fila[5], fecha + " " + hora) << i;
     }
+#endif
 
     const std::vector<std::string> recibidos = endpoints();
     ASSERT_GE(recibidos.size(), 4u);
@@ -264,7 +269,11 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     ASSERT_TRUE(programa->waitForFinished(
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
     EXPECT_EQ(programa->exitStatus(), QProcess::CrashExit);
+#ifdef _WIN32
+    EXPECT_EQ(programa->exitCode(), 0xf291);  // Qt's QProcess::kill is TerminateProcess with that code
+#else
     EXPECT_EQ(programa->exitCode(), SIGKILL);
+#endif
 
     // The track kept what the killed program sampled, line by line.
     const std::string carpeta = carpetaRegistro();

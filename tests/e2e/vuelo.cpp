@@ -54,7 +54,7 @@ std::unique_ptr<Ui> ConAerolineaYSimulador::arrancar() {
         Cerrojo cerrojo(cerrojoEstado);
         variables.servidor = instalacion().servidor;
     }
-    auto ui = std::make_unique<Ui>(TRAZAVUELO_FORMULARIO, nullptr, Arranque::Completo);
+    auto ui = std::make_unique<Ui>(formularioIncorporado(), nullptr, Arranque::Completo);
     ui->show();
     return ui;
 }

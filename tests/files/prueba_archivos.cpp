@@ -360,12 +360,13 @@ TEST_F(Archivos, TheSetAsideNameStaysShortAndInTheWorkingFolderWhateverTheFileSa
 
 TEST_F(Archivos, ANewLogIsTheHyphenLineAndEntriesAreAppended) {
     CrearLog();
-    EXPECT_EQ(contenido(ruta("log.txt")), "----------------\n");
+    const std::string fin = kFinLineaLog;
+    EXPECT_EQ(contenido(ruta("log.txt")), "----------------" + fin);
     CrearLog();
     EscribirLog("Error en Distancia");
     const std::string log = contenido(ruta("log.txt"));
-    EXPECT_EQ(log.rfind("----------------\n", 0), 0u);
-    const std::string final = " - Error en Distancia \n";
+    EXPECT_EQ(log.rfind("----------------" + fin, 0), 0u);
+    const std::string final = " - Error en Distancia " + fin;
     EXPECT_EQ(log.substr(log.size() - final.size()), final);
 }
 
@@ -383,11 +384,12 @@ std::chrono::system_clock::time_point horaLocal(int anio, int mes, int dia, int 
 
 TEST(LineaLog, LocalTimeWithMicrosecondsLeftOutOnlyWhenZero) {
     const auto momento = horaLocal(2026, 3, 5, 14, 7, 9);
+    const std::string fin = kFinLineaLog;
     EXPECT_EQ(lineaLog(momento + std::chrono::microseconds(500000), "Error en Distancia"),
-              "2026-03-05 14:07:09.500000 - Error en Distancia \n");
+              "2026-03-05 14:07:09.500000 - Error en Distancia " + fin);
     EXPECT_EQ(lineaLog(momento + std::chrono::microseconds(7), "Error en timer10 - main linea 187"),
-              "2026-03-05 14:07:09.000007 - Error en timer10 - main linea 187 \n");
-    EXPECT_EQ(lineaLog(momento, "Error en Distancia"), "2026-03-05 14:07:09 - Error en Distancia \n");
+              "2026-03-05 14:07:09.000007 - Error en timer10 - main linea 187 " + fin);
+    EXPECT_EQ(lineaLog(momento, "Error en Distancia"), "2026-03-05 14:07:09 - Error en Distancia " + fin);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         CrearLog();
     }
     bool registrado(const std::string& mensaje) {
-        return contenido(ruta("log.txt")).find(" - " + mensaje + " \n") != std::string::npos;
+        return contenido(ruta("log.txt")).find(" - " + mensaje + " " + kFinLineaLog) != std::string::npos;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/variables.h"
 #include "files/archivos.h"
 #include "files/eventos.h"
+#include "files/log.h"
 #include "files/statustxt.h"
 #include "files/vuelos.h"
 #include "flight/distancias.h"
@@ -41,7 +42,7 @@ TEST_F(Timer10, ACycleAdvancesTheDistanceSendsTheReportAndSavesTheFile) {
     EXPECT_EQ(informes[1].valor("latitud"), "40.0");
     EXPECT_EQ(dividir(status(), ',').at(15), textoReal(*Distancia(40.0, -2.0, 40.0, -1.96)));
     EXPECT_EQ(dividir(status(), ',').at(14), "-1.96");
-    EXPECT_EQ(log(), "----------------\n");
+    EXPECT_EQ(log(), std::string("----------------") + kFinLineaLog);
 }
 
 TEST_F(Timer10, ALegThatWasNotFlownIsNotCountedAndTheRecordKeepsTheJump) {
@@ -95,7 +96,7 @@ TEST_F(Timer10, WithTheAirlineUnreachableTheFileIsStillWrittenAndNothingLogged) 
     muestra(punto(1998, 0, 0));
     cicloTimer10();
     EXPECT_EQ(dividir(status(), ',').at(11), "Embarque");
-    EXPECT_EQ(log(), "----------------\n");
+    EXPECT_EQ(log(), std::string("----------------") + kFinLineaLog);
 }
 
 TEST_F(Timer10, ADistanceFieldThatIsNotANumberLogsBothLinesAndSendsNoReport) {
@@ -109,8 +110,8 @@ TEST_F(Timer10, ADistanceFieldThatIsNotANumberLogsBothLinesAndSendsNoReport) {
     EXPECT_TRUE(aerolinea().peticiones().empty());
     EXPECT_EQ(status(), antes);
     const std::string registro = log();
-    const auto distancia = registro.find(" - Error en DistanciaRecorrida \n");
-    const auto ciclo = registro.find(" - Error en timer10 - main linea 187 \n");
+    const auto distancia = registro.find(std::string(" - Error en DistanciaRecorrida ") + kFinLineaLog);
+    const auto ciclo = registro.find(std::string(" - Error en timer10 - main linea 187 ") + kFinLineaLog);
     ASSERT_NE(distancia, std::string::npos);
     ASSERT_NE(ciclo, std::string::npos);
     EXPECT_LT(distancia, ciclo);

@@ -228,7 +228,11 @@ AerolineaSimulada::~AerolineaSimulada() {
 
 void AerolineaSimulada::arrancar(Lado& lado) {
     if (lado.https) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
         lado.servidor = std::make_unique<httplib::SSLServer>(lado.certificado.c_str(), lado.clave.c_str());
+#else
+        throw std::runtime_error("aerolinea simulada: compilada sin OpenSSL, no tiene lado HTTPS");
+#endif
     } else {
         lado.servidor = std::make_unique<httplib::Server>();
     }

@@ -95,13 +95,13 @@ void pulsarIntro(const PantallaVirtual& x, const QString& ventana) {
 }
 
 void pulsarWidget(const PantallaVirtual& x, const QString& ventana, const QString& posicionWidget,
-                  const QString& formulario, const QString& pagina, const QString& widget) {
+                  const QString& pagina, const QString& widget) {
     const QString geometria = ejecutar("xdotool", {"getwindowgeometry", "--shell", ventana}, x.entorno());
     // posicion-widget only lays the form out: it needs no display.
     QProcessEnvironment fuera = QProcessEnvironment::systemEnvironment();
     fuera.insert("QT_QPA_PLATFORM", "offscreen");
     const QStringList centro = ejecutar(posicionWidget,
-                                        {formulario, QString::number(numeroDe(geometria, "WIDTH")),
+                                        {QString::number(numeroDe(geometria, "WIDTH")),
                                          QString::number(numeroDe(geometria, "HEIGHT")), pagina, widget},
                                         fuera)
                                    .split(' ', Qt::SkipEmptyParts);

@@ -48,8 +48,8 @@ QString esperarOtraVentana(const PantallaVirtual& x, qint64 pid, const QString& 
 // xdotool fails.
 void pulsarIntro(const PantallaVirtual& x, const QString& ventana);
 
-// Clicks the centre of a widget of the program's form (`formulario`, VentanaPrincipal.ui) in the window, as it
-// sits with that page of the stacked widget shown: posicion-widget lays the form out at the window's size.
-// Throws std::runtime_error when xdotool or posicion-widget fails.
+// Clicks the centre of a widget of the program's form in the window, as it sits with that page of the stacked widget
+// shown: posicion-widget lays the form out at the window's size. Throws std::runtime_error when xdotool or
+// posicion-widget fails.
 void pulsarWidget(const PantallaVirtual& x, const QString& ventana, const QString& posicionWidget,
-                  const QString& formulario, const QString& pagina, const QString& widget);
+                  const QString& pagina, const QString& widget);

@@ -7,19 +7,18 @@
 #include <string>
 
 #include <QApplication>
-#include <QFile>
 #include <QMainWindow>
 #include <QStackedWidget>
-#include <QUiLoader>
 #include <QWidget>
+
+#include "app/formulario.h"
 
 namespace {
 
 constexpr int kLadoMaximoPx = 10000;
 
 constexpr const char* kUso =
-    "Uso: posicion-widget FORMULARIO ANCHO ALTO PAGINA WIDGET\n"
-    "  FORMULARIO  VentanaPrincipal.ui\n"
+    "Uso: posicion-widget ANCHO ALTO PAGINA WIDGET\n"
     "  ANCHO ALTO  tamaño de la ventana en píxeles\n"
     "  PAGINA      página del stackedWidget que se muestra (Toma, Inicio...)\n"
     "  WIDGET      nombre del widget (btn_Pirep, btn_apagar...)\n"
@@ -37,25 +36,20 @@ int leerLado(const char* texto) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
+    if (argc != 5) {
         std::fputs(kUso, stderr);
         return 2;
     }
     QApplication aplicacion(argc, argv);
     try {
-        const int ancho = leerLado(argv[2]);
-        const int alto = leerLado(argv[3]);
-        const QString pagina = QString::fromLocal8Bit(argv[4]);
-        const QString nombre = QString::fromLocal8Bit(argv[5]);
+        const int ancho = leerLado(argv[1]);
+        const int alto = leerLado(argv[2]);
+        const QString pagina = QString::fromLocal8Bit(argv[3]);
+        const QString nombre = QString::fromLocal8Bit(argv[4]);
 
-        QFile archivo(QString::fromLocal8Bit(argv[1]));
-        if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error("no se puede abrir " + std::string(argv[1]));
         // The same frame as the program's window: the form as the central widget of a main window, frameless.
         QMainWindow ventana;
-        QUiLoader cargador;
-        QWidget* raiz = cargador.load(&archivo, &ventana);
-        if (!raiz) throw std::runtime_error("no se puede cargar " + std::string(argv[1]));
-        ventana.setCentralWidget(raiz);
+        ventana.setCentralWidget(construirFormulario(&ventana));
         ventana.setWindowFlags(ventana.windowFlags() | Qt::FramelessWindowHint);
         ventana.setAttribute(Qt::WA_DontShowOnScreen);
 
