@@ -55,12 +55,12 @@ std::string frase(std::string texto) {
 
 std::string carpetaTrabajo() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
 
-std::string lineaBloqueo(EstadoBloqueo estado) {
+std::string lineaBloqueo(const BloqueoCarpeta& bloqueo, EstadoBloqueo estado) {
     if (estado == EstadoBloqueo::Ocupado)
         return "Ya hay un Trazavuelo en marcha en esta carpeta (" + carpetaTrabajo() +
                "): ciérrelo antes de abrir otro, o abra Trazavuelo en otra carpeta.";
-    return std::string("No se puede crear ") + kArchivoBloqueo + " en " + carpetaTrabajo() +
-           ": la carpeta de trabajo debe admitir escritura.";
+    return "No se puede crear el bloqueo de la carpeta de trabajo, " +
+           QDir::toNativeSeparators(bloqueo.ruta()).toStdString() + ": " + bloqueo.motivo() + ".";
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ int ejecutarTrazavuelo() {
     BloqueoCarpeta bloqueo;
     const EstadoBloqueo estadoBloqueo = bloqueo.tomar();
     if (estadoBloqueo != EstadoBloqueo::Tomado) {
-        avisarFalloArranque(nullptr, {lineaBloqueo(estadoBloqueo)});
+        avisarFalloArranque(nullptr, {lineaBloqueo(bloqueo, estadoBloqueo)});
         return 1;
     }
     int estado = 1;

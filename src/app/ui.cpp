@@ -359,6 +359,9 @@ void Ui::aplicar(const Cambios& cambios) {
             case CambioWidget::Tipo::Guardar:
                 guardarCaptura(w, q(cambio.texto));
                 break;
+            case CambioWidget::Tipo::Aviso:
+                avisarSinEsperar(this, QMessageBox::Warning, q(cambio.texto), QString());
+                break;
         }
     }
 }

@@ -124,6 +124,9 @@ struct Variables {
 
     // Set once the status file has been deleted by filing or clearing: no write may bring the flight back.
     bool statusEliminado = false;
+    // Why the last write of the status file failed, in the pilot's words ("" once a write succeeded): the flight in
+    // memory goes on, the file keeps the last one saved, and the window tells the pilot once.
+    std::string falloGuardado;
 };
 
 extern Variables variables;

@@ -1,10 +1,16 @@
 #include "files/archivos.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,17 +43,27 @@ void escribirAtomico(const std::string& ruta, const std::string& contenido, bool
     const auto fallo = [&] {
         return std::runtime_error(ruta + ": no se puede escribir (" + archivo.errorString().toStdString() + ")");
     };
-    if (!archivo.open(QIODevice::WriteOnly)) throw fallo();
+    // Unbuffered, so that a write the disk refuses fails here: Qt 5.15's QSaveFile commits a buffered write whose
+    // flush failed (a full disk), and the old file would be replaced by an empty one.
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fallo();
+    const auto cancelar = [&] {
+        const std::runtime_error error = fallo();
+        archivo.cancelWriting();
+        return error;
+    };
     // QSaveFile takes the old file's mode or the umask: set the owner-only mode on the new file every time.
-    if (soloPropietario && !archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (soloPropietario && !archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) throw cancelar();
+    const auto largo = static_cast<qint64>(contenido.size());
+    if (archivo.write(contenido.data(), largo) != largo || !archivo.flush() || archivo.size() != largo)
+        throw cancelar();
+#ifndef _WIN32
+    // On the disk before it replaces the old file: commit syncs too, but does not look at the result.
+    if (::fsync(archivo.handle()) != 0) {
+        const std::runtime_error error(ruta + ": no se puede escribir (" + std::strerror(errno) + ")");
         archivo.cancelWriting();
-        throw fallo();
+        throw error;
     }
-    if (archivo.write(contenido.data(), static_cast<qint64>(contenido.size())) !=
-        static_cast<qint64>(contenido.size())) {
-        archivo.cancelWriting();
-        throw fallo();
-    }
+#endif
     if (antesDeConfirmar) antesDeConfirmar();
     if (!archivo.commit()) throw fallo();
 }

@@ -12,7 +12,9 @@ void EliminarTXT(const std::string& ruta);
 // The whole content as bytes (UTF-8 text); throws when the file cannot be read.
 std::string LeerTxt(const std::string& ruta);
 
-// Replaces the content whole and atomically: a failure before the commit leaves the old content.
+// Replaces the content whole and atomically: a failure before the commit leaves the old content. The new content is
+// on the disk (written unbuffered, its size checked, synced where the platform allows) before it replaces the old, so
+// a full disk fails here instead of leaving an empty file.
 // soloPropietario makes the file readable and writable by its owner only (set on every write).
 // antesDeConfirmar runs after the new content is written and before it replaces the old (tests crash there).
 // Throws when the file cannot be written.

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QLoggingCategory>
+#include <QStorageInfo>
 
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "core/unidades.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/log.h"
 #include "flight/status.h"
 
 namespace {
@@ -88,7 +91,18 @@ void leerValoresEventos(const std::string& salida, const std::string& despegue) 
     }
 }
 
+// Below this much free space (bytes) the working folder's disk is full for the program's purposes.
+constexpr qint64 kDiscoLlenoBytes = 64 * 1024;
+
 }  // namespace
+
+std::string explicarFalloGuardado(const std::string& error) {
+    std::string texto = "No se puede guardar el vuelo: " + error + ".";
+    const QStorageInfo disco(QDir::current());
+    if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < kDiscoLlenoBytes)
+        texto += " El disco de la carpeta de trabajo está lleno: libere espacio.";
+    return texto + " Trazavuelo sigue el vuelo y lo guarda en cuanto pueda.";
+}
 
 void CrearStatus() {
     Cerrojo cerrojo(cerrojoEstado);
@@ -160,9 +174,14 @@ void EscribirStatus() {
         campos.push_back(variables.fobSalida ? textoEntero(*variables.fobSalida) : "");
         campos.push_back(textoDespegue());
         escribirAtomico(kArchivoStatus, unir(campos, ','));
+        variables.falloGuardado.clear();
     } catch (const std::exception& error) {
-        // Composing or writing failed: the file keeps its previous content.
+        // Composing or writing failed: the file keeps its previous content, and the next write tries again.
         qCWarning(lcStatus).noquote() << "EscribirStatus:" << error.what();
+        const bool nuevo = variables.falloGuardado.empty();
+        variables.falloGuardado = explicarFalloGuardado(error.what());
+        // Once per run of failures: a full disk would otherwise fill what is left of the log at every write.
+        if (nuevo) EscribirLog(variables.falloGuardado);
     }
 }
 

@@ -6,6 +6,7 @@
 // values as their events left them. A file of 17 or 20 fields is read as before.
 
 #include <cstddef>
+#include <string>
 
 inline constexpr const char* kArchivoStatus = "statusTXT.txt";
 
@@ -40,9 +41,12 @@ void CrearStatus();
 // every failure silently. A rate that is not a whole number from -20000 to 20000 leaves RToma as it was; values that
 // do not read leave their event as it was.
 void LeerStatus();
-// Writes the flags, a fresh evaluation and the phase shown, and slots 13-16 and what follows them; absorbs every
-// failure silently, and writes nothing once the flight has been filed or cleared in this run.
+// Writes the flags, a fresh evaluation and the phase shown, and slots 13-16 and what follows them, and writes nothing
+// once the flight has been filed or cleared in this run. A failure leaves the file as it was and is absorbed: its
+// explanation goes to falloGuardado (cleared by the next write that succeeds) and, the first time in a row, to the log.
 void EscribirStatus();
+// "No se puede guardar el vuelo: <error>.", saying so when the working folder's disk is full. Never fails.
+std::string explicarFalloGuardado(const std::string& error);
 // Deletes the file (filing, clearing) and marks it gone for the rest of the run when it really went.
 // Throws when the file cannot be deleted.
 void BorrarStatus();

@@ -82,6 +82,8 @@ const char* nombreControl(Control control) {
             return "lbl_eventosToma";
         case Control::lbl_eventosPirep:
             return "lbl_eventosPirep";
+        case Control::VentanaPrincipal:
+            return "VentanaPrincipal";
         case Control::kCuenta:
             break;
     }
@@ -104,4 +106,8 @@ CambioWidget cambioGrafico(Control etiqueta, std::shared_ptr<const Aterrizaje> a
 
 CambioWidget cambioGuardar(Control control, std::string ruta) {
     return {CambioWidget::Tipo::Guardar, control, std::move(ruta)};
+}
+
+CambioWidget cambioAviso(std::string texto) {
+    return {CambioWidget::Tipo::Aviso, Control::VentanaPrincipal, std::move(texto)};
 }

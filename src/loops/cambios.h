@@ -55,6 +55,7 @@ enum class Control {
     lbl_estadoXP,
     lbl_eventosToma,
     lbl_eventosPirep,
+    VentanaPrincipal,  // the form as a whole: what a notice of the loops is shown over
     kCuenta
 };
 inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);
@@ -71,6 +72,7 @@ struct CambioWidget {
         Pagina,        // show the page
         Grafico,       // draw the landing's picture (aterrizaje) into the label
         Guardar,       // save a picture of the widget as drawn, PNG, to the path in texto
+        Aviso,         // tell the pilot texto in a box over the widget that waits for no one
     };
     Tipo tipo;
     Control control;
@@ -90,6 +92,7 @@ CambioWidget cambioVisible(Control control, bool mostrar);
 CambioWidget cambioPagina(Control pagina);
 CambioWidget cambioGrafico(Control etiqueta, std::shared_ptr<const Aterrizaje> aterrizaje);
 CambioWidget cambioGuardar(Control control, std::string ruta);
+CambioWidget cambioAviso(std::string texto);
 
 // Hands changes to the window without waiting for them to be applied.
 using Entregar = std::function<void(Cambios)>;

@@ -114,6 +114,10 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno, EstadoPasada& estado, s
             cambios.insert(cambios.end(), lista.begin(), lista.end());
             estado.eventosMostrados = copia.eventosAnotados;
         }
+        if (!copia.falloGuardado.empty() && !estado.falloGuardadoAvisado) {
+            cambios.push_back(cambioAviso(copia.falloGuardado));
+            estado.falloGuardadoAvisado = true;
+        }
     } catch (const std::exception& error) {
         qCWarning(lcEtiquetas).noquote() << "pasada sin terminar:" << error.what();
         if (!cambios.empty()) entorno.entregar(std::move(cambios));

@@ -26,6 +26,8 @@ struct EstadoPasada {
     std::chrono::steady_clock::time_point origen = std::chrono::steady_clock::now();  // the watch's clock starts here
     // How many events of this run the window's lists show; nothing before the first pass.
     std::optional<std::uint64_t> eventosMostrados;
+    // The pilot has been told that the flight cannot be saved (once a run).
+    bool falloGuardadoAvisado = false;
 };
 
 // One pass without its wait. Terminar when a stop flag ends the loop.

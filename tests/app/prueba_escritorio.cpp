@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -47,6 +48,9 @@ struct CajaVista {
     QString titulo, texto, informativo;
     Qt::TextFormat formatoInformativo = Qt::AutoText;
     QColor fondo;
+    QImage icono;          // the picture beside the text
+    bool iconoOk = false;  // the OK button carries a picture
+    QMessageBox::Icon tipo = QMessageBox::NoIcon;
 };
 
 class Escritorio : public EnDirectorioTemporal {
@@ -61,6 +65,9 @@ protected:
             vista.informativo = caja.informativeText();
             if (auto* etiqueta = caja.findChild<QLabel*>("qt_msgbox_informativelabel"))
                 vista.formatoInformativo = etiqueta->textFormat();
+            vista.icono = caja.iconPixmap().toImage();
+            vista.iconoOk = caja.button(QMessageBox::Ok) && !caja.button(QMessageBox::Ok)->icon().isNull();
+            vista.tipo = caja.icon();
             caja.adjustSize();
             vista.fondo = caja.grab().toImage().pixelColor(1, 1);
             cajas_.push_back(vista);
@@ -196,6 +203,32 @@ TEST_F(Escritorio, ALockLeftByACopyThatCrashedIsTakenOver) {
         << contenido(kArchivoBloqueo);
 }
 
+TEST_F(Escritorio, ALockNoRunningCopyOfThisMachineHoldsIsTakenOverWhateverItHolds) {
+    const std::pair<const char*, std::string> casos[] = {
+        {"empty, as a power cut between making it and writing it leaves it", ""},
+        {"garbage", std::string("\x01\xff basura\n\n", 11)},
+        {"a copy on another machine (a shared folder)", "4242\ntrazavuelo\notra-maquina.local\n"},
+    };
+    for (const auto& [caso, texto] : casos) {
+        escribir(ruta(kArchivoBloqueo), texto);
+        BloqueoCarpeta bloqueo;
+        EXPECT_EQ(bloqueo.tomar(), EstadoBloqueo::Tomado) << caso;
+        EXPECT_EQ(contenido(kArchivoBloqueo).rfind(std::to_string(QCoreApplication::applicationPid()) + "\n", 0), 0u)
+            << caso;
+    }
+}
+
+TEST_F(Escritorio, ALockThatCannotBeMadeSaysWhatIsWrongWithTheFileNamingIt) {
+    ASSERT_TRUE(QDir().mkdir(kArchivoBloqueo));
+    EXPECT_EQ(ejecutarTrazavuelo(), 1);
+    ASSERT_EQ(cajas_.size(), 1u);
+    EXPECT_EQ(cajas_[0].informativo,
+              QString::fromUtf8("No se puede crear el bloqueo de la carpeta de trabajo, ") +
+                  QDir::toNativeSeparators(QDir::current().absoluteFilePath(kArchivoBloqueo)) +
+                  QString::fromUtf8(": es una carpeta, no un archivo: bórrela o cámbiele el nombre."));
+    EXPECT_TRUE(QFileInfo(kArchivoBloqueo).isDir());
+}
+
 TEST_F(Escritorio, BeforeABookingTheSideBarIsOffAndReturnInThePasswordFieldLogsIn) {
     usarAerolinea();
     Ui ui(formularioIncorporado(), nullptr, Arranque::Completo);
@@ -244,10 +277,15 @@ TEST_F(Escritorio, EveryBoxTakesTheWindowsDarkStyleAndSaysWhatHappened) {
     EXPECT_EQ(cajas_[0].informativo, "PIREP enviado a Altaruta VA");
     EXPECT_EQ(cajas_[1].texto, "Trazavuelo no puede arrancar");
     EXPECT_EQ(cajas_[1].informativo, "Texto de fuera con <b>marcas</b>.");
+    // The icons drawn in the window's colours (information, critical), not the style's; OK carries no picture.
+    EXPECT_EQ(cajas_[0].icono, iconoCaja(QMessageBox::Information, ui.devicePixelRatioF()).toImage());
+    EXPECT_EQ(cajas_[1].icono, iconoCaja(QMessageBox::Critical, ui.devicePixelRatioF()).toImage());
     for (const CajaVista& caja : cajas_) {
         EXPECT_EQ(caja.titulo, "Trazavuelo");
         EXPECT_TRUE(oscuro(caja.fondo)) << caja.fondo.name().toStdString();
         EXPECT_EQ(caja.formatoInformativo, Qt::PlainText);
+        EXPECT_FALSE(caja.iconoOk);
+        EXPECT_FALSE(caja.icono.isNull());
     }
 }
 

@@ -2,7 +2,17 @@
 #include <ctime>
 #include <stdexcept>
 
+#include <QDir>
 #include <QFile>
+
+#ifdef __linux__
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "comun/entorno.h"
 #include "core/variables.h"
@@ -43,6 +53,110 @@ TEST_F(Archivos, AWriteInterruptedBeforeTheCommitLeavesTheOldContent) {
                  std::runtime_error);
     EXPECT_EQ(contenido(ruta("statusTXT.txt")), "contenido anterior");
 }
+
+#ifdef __linux__
+// A working folder on a full disk: a tmpfs of 200 KiB filled to its last byte where the test may mount one (as
+// root), otherwise this process's file size limit (RLIMIT_FSIZE at 0), under which the kernel refuses the same writes.
+class DiscoLleno : public Archivos {
+protected:
+    void SetUp() override {
+        Archivos::SetUp();
+        ASSERT_TRUE(QDir().mkdir("lleno"));
+        montado_ = ::geteuid() == 0 && ::mount("tmpfs", "lleno", "tmpfs", 0, "size=200k") == 0;
+        if (montado_) {
+            ASSERT_TRUE(QDir::setCurrent("lleno"));
+        }
+        // A write beyond the limit would otherwise end the process.
+        senalAnterior_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    void TearDown() override {
+        liberar();
+        std::signal(SIGXFSZ, senalAnterior_);
+        if (montado_) {
+            QDir::setCurrent(QString::fromStdString(ruta("")));
+            EXPECT_EQ(::umount2(ruta("lleno").c_str(), MNT_DETACH), 0) << std::strerror(errno);
+        }
+        Archivos::TearDown();
+    }
+    void llenar() {
+        if (montado_) {
+            QFile relleno("relleno");
+            ASSERT_TRUE(relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const std::string bloque(4096, 'x');
+            while (relleno.write(bloque.data(), static_cast<qint64>(bloque.size())) > 0) {
+            }
+            while (relleno.write("x", 1) == 1) {
+            }
+            return;
+        }
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limite_), 0);
+        rlimit lleno = limite_;
+        lleno.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lleno), 0);
+        limitado_ = true;
+    }
+    void liberar() {
+        if (montado_) QFile::remove("relleno");
+        if (limitado_) ::setrlimit(RLIMIT_FSIZE, &limite_);
+        limitado_ = false;
+    }
+    bool montado() const { return montado_; }
+
+private:
+    bool montado_ = false, limitado_ = false;
+    rlimit limite_{};
+    void (*senalAnterior_)(int) = SIG_DFL;
+};
+
+TEST_F(DiscoLleno, AStatusWriteTheDiskRefusesLeavesTheFlightSavedBeforeWholeAndSaysWhyUntilAWriteSucceeds) {
+    CrearStatus();
+    variables.Salida = true;
+    variables.Crucero = "1";
+    variables.valoresStatus[kCampoRecorrida] = "151.0";
+    EscribirStatus();
+    const std::string guardado = contenido("statusTXT.txt");
+    ASSERT_NE(guardado.find(",151.0,"), std::string::npos) << guardado;
+    EXPECT_EQ(variables.falloGuardado, "");
+
+    llenar();
+    variables.valoresStatus[kCampoRecorrida] = "152.0";
+    variables.RToma = -180;
+    variables.valoresStatus[kCampoToma] = "-180";
+    EscribirStatus();
+    EXPECT_EQ(contenido("statusTXT.txt"), guardado);
+    EXPECT_EQ(variables.falloGuardado.rfind("No se puede guardar el vuelo: statusTXT.txt: no se puede escribir (", 0),
+              0u)
+        << variables.falloGuardado;
+    if (montado()) {
+        EXPECT_NE(variables.falloGuardado.find("El disco de la carpeta de trabajo está lleno"), std::string::npos)
+            << variables.falloGuardado;
+    }
+    EXPECT_EQ(QDir().entryList({"statusTXT*"}, QDir::Files | QDir::Hidden), QStringList{"statusTXT.txt"});
+
+    // A start now (after a kill) still finds the flight saved before the disk filled.
+    const Variables enMemoria = variables;
+    reiniciarVariables();
+    ASSERT_NO_THROW(CrearStatus());
+    EXPECT_EQ(variables.valoresStatus.at(kCampoRecorrida), "151.0");
+    variables = enMemoria;
+
+    // Room again: the next write saves the flight as it is now.
+    liberar();
+    EscribirStatus();
+    EXPECT_NE(contenido("statusTXT.txt").find(",152.0,-180,"), std::string::npos) << contenido("statusTXT.txt");
+    EXPECT_EQ(variables.falloGuardado, "");
+}
+
+TEST_F(DiscoLleno, ASettingsWriteTheDiskRefusesFailsAndKeepsTheStoredCredentials) {
+    CrearConfig();
+    LeerConfig();
+    llenar();
+    variables.valoresConfig[0] = "123";
+    variables.valoresConfig[1] = "0123456789abcdef0123456789abcdef";
+    EXPECT_THROW(EscribirConfig(), std::runtime_error);
+    EXPECT_EQ(contenido("config.txt"), "0,NOPASSWORDSET,ES,1,1,1,1");
+}
+#endif
 
 TEST_F(Archivos, ANewSettingsFileHoldsThePlaceholdersAndOnlyItsOwnerCanReadIt) {
     CrearConfig();

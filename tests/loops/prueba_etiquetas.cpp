@@ -364,6 +364,22 @@ TEST_F(Etiquetas, XPlaneSilentIsSaidWithinFiveSecondsAndClearedWhenItAnswers) {
     EXPECT_EQ(ultimoTexto(Control::lbl_estadoXP), "");
 }
 
+TEST_F(Etiquetas, AFlightThatCannotBeSavedIsToldToThePilotOnceWhileTheTrackingGoesOn) {
+    enVuelo();
+    estado(punto(24000, 23000, 440));
+    const std::string fallo = "No se puede guardar el vuelo: statusTXT.txt: no se puede escribir (disco lleno).";
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.falloGuardado = fallo;
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pasada(), FinPasada::Seguir);
+    std::vector<std::string> avisos;
+    for (const CambioWidget& cambio : cambios())
+        if (cambio.tipo == Tipo::Aviso) avisos.push_back(cambio.texto);
+    EXPECT_EQ(avisos, std::vector<std::string>{fallo});
+    EXPECT_EQ(ultimoTexto(Control::lbl_GS), "GS: 440");
+}
+
 TEST_F(Etiquetas, Parar4EndsTheLoopAfterTheRefreshParar5BeforeTheSample) {
     estado(punto(1998, 0, 0));
     fijarParar4();
