@@ -90,20 +90,23 @@ void prepararPlataforma() {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+std::string lineaClavesDesconocidas() {
+    const std::vector<std::string> desconocidas = clavesDesconocidas(directorioPrograma().toStdString());
+    if (desconocidas.empty()) return "";
+    std::string linea = "instalacion.ini tiene claves que Trazavuelo no conoce: ";
+    for (std::size_t i = 0; i < desconocidas.size() && i < kMaximoClavesNombradas; ++i)
+        linea += (i == 0 ? "" : ", ") + citar(desconocidas[i]);
+    if (desconocidas.size() > kMaximoClavesNombradas)
+        linea += " y " + contar(desconocidas.size() - kMaximoClavesNombradas, "más", "más");
+    return linea + ".";
+}
+
 std::vector<std::string> explicarFallo(const std::exception& error) {
     std::vector<std::string> lineas{frase(error.what())};
     if (const auto* direccion = dynamic_cast<const FalloDireccion*>(&error))
         lineas.push_back("Dirección probada: " + citar(direccion->direccion()) + " (" + direccion->clave() + "), " +
                          origenClave(instalacion(), direccion->clave()) + ".");
-    const std::vector<std::string> desconocidas = clavesDesconocidas(directorioPrograma().toStdString());
-    if (!desconocidas.empty()) {
-        std::string linea = "instalacion.ini tiene claves que Trazavuelo no conoce: ";
-        for (std::size_t i = 0; i < desconocidas.size() && i < kMaximoClavesNombradas; ++i)
-            linea += (i == 0 ? "" : ", ") + citar(desconocidas[i]);
-        if (desconocidas.size() > kMaximoClavesNombradas)
-            linea += " y " + contar(desconocidas.size() - kMaximoClavesNombradas, "más", "más");
-        lineas.push_back(linea + ".");
-    }
+    if (const std::string claves = lineaClavesDesconocidas(); !claves.empty()) lineas.push_back(claves);
     return lineas;
 }
 

@@ -27,6 +27,10 @@ int ejecutarTrazavuelo();
 // the address, its key and where it came from; the keys of instalacion.ini the program does not know.
 std::vector<std::string> explicarFallo(const std::exception& error);
 
+// "instalacion.ini tiene claves que Trazavuelo no conoce: ..." naming the first few; "" when it has none or there is
+// no file. Never fails.
+std::string lineaClavesDesconocidas();
+
 // "Trazavuelo no puede arrancar: " and the lines on stderr, then a box with the lines (cajas.h).
 void avisarFalloArranque(QWidget* padre, const std::vector<std::string>& lineas);
 

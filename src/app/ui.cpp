@@ -23,6 +23,7 @@
 #include "app/cajas.h"
 #include "app/inicio.h"
 #include "app/recursos.h"
+#include "app/reintento.h"
 #include "app/tarjeta_toma.h"
 #include "core/hilos.h"
 #include "core/instalacion.h"
@@ -32,6 +33,8 @@
 #include "files/gpx.h"
 #include "loops/bucles.h"
 #include "sim/xpdata.h"
+#include "web/catalogo.h"
+#include "web/cliente.h"
 #include "web/crucero.h"
 #include "web/metar.h"
 #include "web/pirep.h"
@@ -41,12 +44,12 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcVentana, "trazavuelo.ventana", QtCriticalMsg)
 
-const char* const kPaginas[] = {"Inicio",   "Identificar", "NoReserva", "NoSimulador", "Cerrar",
-                                "Cerrando", "Metar",       "Crucero",   "PirepManual", "Toma"};
-const char* const kBotones[] = {"btn_cerrar",    "btn_NoReserva",   "btn_Aceptar",      "btn_Cancelar",
-                                "btn_minimizar", "btn_ident",       "btn_NoSimu",       "btn_apagar",
-                                "btn_Pirep",     "btn_Inicio",      "btn_crucero",      "btn_cambiar_crucero",
-                                "btn_metar",     "btn_pirepManual", "btn_PirepManual2", "btn_gpx"};
+const char* const kPaginas[] = {"Inicio", "Identificar", "NoReserva",   "NoSimulador", "Cerrar",      "Cerrando",
+                                "Metar",  "Crucero",     "PirepManual", "Toma",        "SinAerolinea"};
+const char* const kBotones[] = {
+    "btn_cerrar", "btn_NoReserva",   "btn_Aceptar",      "btn_Cancelar", "btn_minimizar",   "btn_ident",
+    "btn_NoSimu", "btn_apagar",      "btn_Pirep",        "btn_Inicio",   "btn_crucero",     "btn_cambiar_crucero",
+    "btn_metar",  "btn_pirepManual", "btn_PirepManual2", "btn_gpx",      "btn_SinAerolinea"};
 const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Matricula",
                                   "lbl_Nombre",       "lbl_CI",          "lbl_ZFW",
                                   "lbl_Payload",      "lbl_Alternativo", "lbl_CiudadAlternativo",
@@ -62,12 +65,13 @@ const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Ma
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 // Where the window says what it is waiting for or what to type.
-const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso"};
+const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso", "label_sinAerolineaDireccion"};
 // The side bar's buttons that need a booking.
 const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirepManual"};
 
-// How often the page NoSimulador asks X-Plane again.
+// How often the page NoSimulador asks X-Plane again, and the page SinAerolinea the airline.
 constexpr int kReintentoSimuladorMs = 5000;
+constexpr int kReintentoAerolineaMs = 10000;
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -91,6 +95,7 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"btn_minimizar", "Minimizar"},
     {"btn_ident", "Identificar"},
     {"btn_NoSimu", "Salir sin simulador"},
+    {"btn_SinAerolinea", "Salir sin aerolínea"},
     {"btn_apagar", "Apagar"},
     {"btn_Pirep", "Enviar PIREP"},
     {"btn_Inicio", "Inicio"},
@@ -125,7 +130,7 @@ Ui::Ui(const Formulario& formulario, QWidget* parent, Arranque arranque) : QMain
     for (QLabel* etiqueta : findChildren<QLabel*>()) etiqueta->setTextFormat(Qt::PlainText);
     nombresAccesibles();
 
-    if (arranque == Arranque::Completo) Inicio(abrirNavegador);
+    if (arranque == Arranque::Completo) arrancar();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowOpacity(1.0);
     conectarBotones();
@@ -149,31 +154,117 @@ void Ui::arrancarBucles() {
     }
 }
 
-void Ui::esperarSimulador() {
-    const Instalacion ajustes = instalacion();
-    widget<QLabel>("label_noSimuladorDireccion")
-        ->setText(QString::fromStdString("Probado: X-Plane en " + citar(ajustes.xplaneHost) + ", puerto " +
-                                         std::to_string(ajustes.xplanePuerto) + " (" +
-                                         origenClave(ajustes, kClaveXplaneHost) + ").") +
-                  QString::fromUtf8(" Se intenta de nuevo cada %1 segundos.").arg(kReintentoSimuladorMs / 1000));
-    reintentoSimulador_.setInterval(kReintentoSimuladorMs);
-    connect(&reintentoSimulador_, &QTimer::timeout, this, &Ui::reintentarSimulador, Qt::UniqueConnection);
-    reintentoSimulador_.start();
+void Ui::arrancar() {
+    try {
+        Inicio([this](const std::string& direccion) { abrirDescarga(direccion); });
+    } catch (const FalloSinConexion& fallo) {
+        sinAerolinea_ = fallo.what();
+        esperarAerolinea(fallo);
+    }
 }
 
-void Ui::reintentarSimulador() {
-    // One request within the simulator's time limit, on the connection the start-up opened.
+void Ui::abrirDescarga(const std::string& direccion) {
+    if (descargaAbierta_) return;
+    descargaAbierta_ = true;
+    abrirNavegador(direccion);
+}
+
+void Ui::esperarAerolinea(const FalloSinConexion& fallo) {
+    std::string texto;
+    for (const std::string& linea : explicarFallo(fallo)) texto += (texto.empty() ? "" : "\n") + linea;
+    texto += "\nSe intenta de nuevo cada " + std::to_string(kReintentoAerolineaMs / 1000) + " segundos.";
+    widget<QLabel>("label_sinAerolineaDireccion")->setText(q(texto));
+    reintento_ = std::make_unique<Reintento>(
+        std::chrono::milliseconds(kReintentoAerolineaMs),
+        [](const Reintento::Abandonar& abandonar) {
+            try {
+                LeerWeb(peticionVersion(), abandonar);
+            } catch (const FalloSinConexion& error) {
+                qCWarning(lcVentana).noquote() << "la aerolínea sigue sin contestar:" << error.what();
+                return false;
+            }
+            // Any answer (an error page, a certificate refused) is for the start-up to judge.
+            return true;
+        },
+        [this](bool logrado) {
+            if (logrado) enVentana([this] { aerolineaContesta(); });
+        });
+}
+
+void Ui::aerolineaContesta() {
+    reintento_.reset();
     try {
-        XPconexion();
+        Inicio([this](const std::string& direccion) { abrirDescarga(direccion); });
+    } catch (const FalloSinConexion& fallo) {
+        // Gone again between the answer and the start-up.
+        sinAerolinea_ = fallo.what();
+        esperarAerolinea(fallo);
+        return;
     } catch (const std::exception& error) {
-        qCWarning(lcVentana).noquote() << "X-Plane sigue sin contestar:" << error.what();
+        // As at the start: the program ends saying why.
+        avisarFalloArranque(this, explicarFallo(error));
+        QCoreApplication::exit(1);
         return;
     }
+    sinAerolinea_.clear();
+    // Only the page that waited gives way: a pilot on another page stays there.
+    if (paginaActual() == "SinAerolinea") elegirPagina();
+    habilitarBarraLateral();
+    bool listo = false, simulador = false;
     {
         Cerrojo cerrojo(cerrojoEstado);
-        if (!variables.Simulador) return;
+        listo = variables.identificado && variables.Reserva;
+        simulador = variables.Simulador;
     }
-    reintentoSimulador_.stop();
+    if (listo && simulador) {
+        if (paginaActual() != "Inicio") rellenarInicio();
+        arrancarBucles();
+    } else if (listo) {
+        esperarSimulador();
+    }
+}
+
+void Ui::ponerTextoNoSimulador() {
+    const Instalacion ajustes = instalacion();
+    bool sinNombre = false;
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        sinNombre = variables.xplaneSinNombre;
+    }
+    const std::string origen =
+        std::string(" (") + kClaveXplaneHost + ", " + origenClave(ajustes, kClaveXplaneHost) + ")";
+    std::string texto =
+        sinNombre ? "No se encuentra el ordenador de X-Plane " + citar(ajustes.xplaneHost) +
+                        ": la red no conoce ese nombre todavía (¿está encendido y conectado?)" + origen + "."
+                  : "Probado: X-Plane en " + citar(ajustes.xplaneHost) + ", puerto " +
+                        std::to_string(ajustes.xplanePuerto) + " (" + origenClave(ajustes, kClaveXplaneHost) + ").";
+    texto += " Se intenta de nuevo cada " + std::to_string(kReintentoSimuladorMs / 1000) + " segundos.";
+    if (const std::string claves = lineaClavesDesconocidas(); !claves.empty()) texto += "\n" + claves;
+    widget<QLabel>("label_noSimuladorDireccion")->setText(q(texto));
+}
+
+void Ui::esperarSimulador() {
+    ponerTextoNoSimulador();
+    reintento_ = std::make_unique<Reintento>(
+        std::chrono::milliseconds(kReintentoSimuladorMs),
+        // One request within the simulator's time limit, on the connection of the waiting thread.
+        [](const Reintento::Abandonar&) {
+            XPconexion();
+            Cerrojo cerrojo(cerrojoEstado);
+            return variables.Simulador;
+        },
+        [this](bool logrado) {
+            enVentana([this, logrado] {
+                if (logrado)
+                    simuladorContesta();
+                else
+                    ponerTextoNoSimulador();
+            });
+        });
+}
+
+void Ui::simuladorContesta() {
+    reintento_.reset();
     InicioConSimulador();
     // Only the page that waited gives way: a pilot on another page stays there.
     if (paginaActual() == "NoSimulador")
@@ -186,6 +277,7 @@ void Ui::reintentarSimulador() {
 Ui::~Ui() {
     fijarParar4();
     fijarParar5();
+    reintento_.reset();
     bucles_.reset();
     if (metar_.joinable()) metar_.join();
 }
@@ -239,6 +331,7 @@ void Ui::conectarBotones() {
     conectar("btn_minimizar", &Ui::boton_minimizar);
     conectar("btn_ident", &Ui::btn_identificar);
     conectar("btn_NoSimu", &Ui::boton_reiniciar);
+    conectar("btn_SinAerolinea", &Ui::boton_reiniciar);
     conectar("btn_apagar", &Ui::boton_apagar);
     conectar("btn_Pirep", &Ui::boton_Pirep);
     conectar("btn_Inicio", &Ui::boton_inicio);
@@ -276,7 +369,9 @@ void Ui::elegirPagina() {
     }
     habilitarBarraLateral();
     mostrarPagina("Inicio");
-    if (!identificado) {
+    if (!sinAerolinea_.empty()) {
+        mostrarPagina("SinAerolinea");
+    } else if (!identificado) {
         mostrarPagina("Identificar");
     } else if (!reserva) {
         mostrarPagina("NoReserva");
@@ -367,8 +462,8 @@ void Ui::aplicar(const Cambios& cambios) {
 }
 
 void Ui::Cerrar2(const QString& informativo) {
-    // Closing ends any wait for X-Plane: the start-up must not go on behind the box.
-    reintentoSimulador_.stop();
+    // Closing ends any wait for X-Plane or the airline: the start-up must not go on behind the box.
+    if (reintento_) reintento_->cancelar();
     mostrarCaja(this, QMessageBox::Information, QString::fromUtf8("Trazavuelo se está cerrando"),
                 informativo.isEmpty() ? QStringLiteral("Espere por favor") : informativo);
     fijarParar4();

@@ -11,13 +11,14 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
-#include <QTimer>
 
 #include "app/formulario.h"
 #include "loops/cambios.h"
 
 class Bucles;
+class FalloSinConexion;
 class QLabel;
+class Reintento;
 class QStackedWidget;
 
 // Whether building the window runs the start-up and starts the tracking loops (tests of the window alone
@@ -91,13 +92,25 @@ private:
     std::thread metar_;
     bool metarEnCurso_ = false;
 
-    // On the page NoSimulador: asks X-Plane again every kReintentoSimuladorMs and, once it answers, goes on with the
-    // start-up where it stopped (Inicio's end, the home page, the loops).
+    // The start-up at the window's building; an airline that cannot be reached leaves the window on SinAerolinea.
+    void arrancar();
+    // On the page NoSimulador: asks X-Plane again every kReintentoSimuladorMs off the window's thread and, once it
+    // answers, goes on with the start-up where it stopped (Inicio's end, the home page, the loops).
     void esperarSimulador();
-    void reintentarSimulador();
+    void simuladorContesta();
+    void ponerTextoNoSimulador();
+    // On the page SinAerolinea: asks the airline again every kReintentoAerolineaMs off the window's thread and, once it
+    // answers, runs the start-up again; a start-up that fails otherwise then ends the program as at its start.
+    void esperarAerolinea(const FalloSinConexion& fallo);
+    void aerolineaContesta();
+    // Opens the browser once a run, however often the start-up runs.
+    void abrirDescarga(const std::string& direccion);
     void arrancarBucles();
     // The side bar's METAR, cruise and manual PIREP buttons work only with a booking loaded.
     void habilitarBarraLateral();
     void avisoCrucero(const QString& texto);
-    QTimer reintentoSimulador_;
+    std::unique_ptr<Reintento> reintento_;
+    // Why the airline could not be reached at start-up ("" once it answered).
+    std::string sinAerolinea_;
+    bool descargaAbierta_ = false;
 };

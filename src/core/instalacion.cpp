@@ -53,6 +53,28 @@ std::chrono::milliseconds leerEspera(const Fuente& fuente, const std::string& cl
     return std::chrono::milliseconds(ms);
 }
 
+// A host name as the name service takes it (labels of letters, digits, "-" or "_", up to 63 bytes each, joined by dots;
+// 253 bytes in all) or a dotted IPv4 address, which is such a name too. Anything else (a space, a port, a scheme)
+// could never resolve, whatever the network does.
+bool esNombreServidor(const std::string& host) {
+    constexpr std::size_t kMaximoNombre = 253, kMaximoEtiqueta = 63;
+    std::string nombre = host;
+    if (!nombre.empty() && nombre.back() == '.') nombre.pop_back();
+    if (nombre.empty() || nombre.size() > kMaximoNombre) return false;
+    std::size_t etiqueta = 0;
+    for (const char c : nombre) {
+        if (c == '.') {
+            if (etiqueta == 0) return false;
+            etiqueta = 0;
+            continue;
+        }
+        const bool admitido =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!admitido || ++etiqueta > kMaximoEtiqueta) return false;
+    }
+    return etiqueta > 0;
+}
+
 enum class Esquemas { HttpOHttps, SoloHttps };
 
 std::string leerDireccion(const Fuente& fuente, const std::string& clave, const std::string& valor, Esquemas esquemas) {
@@ -76,6 +98,9 @@ Instalacion validar(const Fuente& fuente, const std::vector<std::string>& v) {
     resultado.servicioMetar = leerDireccion(fuente, kClaves[2].second, v[2], Esquemas::SoloHttps);
     resultado.esperaMetar = leerEspera(fuente, kClaves[3].second, v[3]);
     if (v[4].empty()) claveInvalida(fuente, kClaves[4].second, v[4], "falta el servidor");
+    if (!esNombreServidor(v[4]))
+        claveInvalida(fuente, kClaves[4].second, v[4],
+                      "hace falta el nombre del ordenador de X-Plane o su dirección IPv4, sin puerto ni espacios");
     resultado.xplaneHost = v[4];
     std::int64_t numeroPuerto = 0;
     try {

@@ -23,6 +23,8 @@ struct Variables {
     bool identificado = false;
     bool identificadoMsg = false;
     bool Simulador = false;
+    // X-Plane's host name did not resolve at the last presence check (the page NoSimulador says so).
+    bool xplaneSinNombre = false;
 
     // Booking.
     bool Reserva = true;

@@ -220,7 +220,19 @@ std::string textoQNHhpa(float inHg) {
 }
 
 void XPconexion() {
-    ClienteXPC& cliente = conexionDelHilo();
+    ClienteXPC* abierto = nullptr;
+    try {
+        abierto = &conexionDelHilo();
+    } catch (const FalloDireccion& error) {
+        // A name no one knows yet (the other computer still starting) is a simulator that does not answer yet.
+        qCWarning(lcMuestra).noquote() << "X-Plane sin nombre:" << error.what();
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.Simulador = false;
+        variables.xplaneSinNombre = true;
+        return;
+    }
+    guardar(&Variables::xplaneSinNombre, false);
+    ClienteXPC& cliente = *abierto;
     bool contesta = false;
     try {
         cliente.leerDatarefs({kNombresMuestra[kPrueba]});

@@ -11,8 +11,9 @@
 #include "core/lectura_toma.h"
 
 // Reads "sim/test/test_float" once on this thread's connection: Simulador becomes true when a reply comes,
-// false when none comes within the time limit. Throws std::runtime_error when the connection cannot be
-// opened (Simulador is then left alone).
+// false when none comes within the time limit. A host name that does not resolve (yet) is a simulator that does not
+// answer: Simulador false and xplaneSinNombre true (false whenever the name resolved). Throws std::runtime_error when
+// the connection cannot be opened otherwise (Simulador is then left alone).
 void XPconexion();
 
 // One sample on this thread's connection: every dataref in one GETD and the position in one GETP, then the

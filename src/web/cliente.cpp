@@ -104,6 +104,23 @@ std::string causaCurl(CURLcode codigo, const Transferencia& transferencia) {
     }
 }
 
+// The failures that leave the address in doubt no more than a network not up yet would.
+bool sinConexion(CURLcode codigo) {
+    switch (codigo) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Enganche {
     CURLM* multi;
     CURL* easy;
@@ -121,8 +138,8 @@ void iniciarCurl() {
 }
 
 RespuestaWeb transferir(const Transferencia& transferencia) {
-    const auto fallo = [&transferencia](const std::string& causa) {
-        return std::runtime_error(transferencia.nombre + ": " + causa);
+    const auto fallo = [&transferencia](const std::string& causa, bool sinRespuesta = false) {
+        return FalloTransferencia(transferencia.nombre + ": " + causa, sinRespuesta);
     };
     const auto abandonada = [&transferencia] { return transferencia.abandonar && transferencia.abandonar(); };
     if (abandonada()) throw fallo("petición abandonada");
@@ -186,7 +203,7 @@ RespuestaWeb transferir(const Transferencia& transferencia) {
         if (mensaje->msg == CURLMSG_DONE) resultado = mensaje->data.result;
     if (recepcion.excedido || resultado == CURLE_FILESIZE_EXCEEDED)
         throw fallo("la respuesta pasa de " + std::to_string(transferencia.maximoBytes) + " bytes");
-    if (resultado != CURLE_OK) throw fallo(causaCurl(resultado, transferencia));
+    if (resultado != CURLE_OK) throw fallo(causaCurl(resultado, transferencia), sinConexion(resultado));
 
     RespuestaWeb respuesta;
     respuesta.cuerpo = std::move(recepcion.cuerpo);
@@ -212,6 +229,9 @@ RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& aban
     transferencia.abandonar = abandonar;
     try {
         return transferir(transferencia);
+    } catch (const FalloTransferencia& error) {
+        if (error.sinConexion()) throw FalloSinConexion(error.what(), kClaveServidor, servidor);
+        throw FalloDireccion(error.what(), kClaveServidor, servidor);
     } catch (const std::runtime_error& error) {
         throw FalloDireccion(error.what(), kClaveServidor, servidor);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/instalacion.h"
 #include "web/catalogo.h"
 
 // Once in the entry, before any thread makes a request (curl_global_init); throws when libcurl cannot start.
@@ -33,8 +34,27 @@ struct Transferencia {
     std::function<bool()> abandonar;          // polled every few ms; true ends the request
 };
 
+// A transfer that failed; sinConexion when the server was not reached or did not answer at all (refused, unknown name,
+// time limit, connection cut): what a network not up yet, or a server down for a while, looks like.
+class FalloTransferencia : public std::runtime_error {
+public:
+    FalloTransferencia(const std::string& mensaje, bool sinConexion)
+        : std::runtime_error(mensaje), sinConexion_(sinConexion) {}
+    bool sinConexion() const { return sinConexion_; }
+
+private:
+    bool sinConexion_;
+};
+
+// An airline request that did not reach the airline or got no answer from it (FalloTransferencia::sinConexion): the
+// address is right as far as anyone can tell, and asking again later may work.
+class FalloSinConexion : public FalloDireccion {
+public:
+    using FalloDireccion::FalloDireccion;
+};
+
 // Follows up to 5 redirects, always verifies certificates. Does not examine the HTTP status.
-// Throws std::runtime_error "<nombre>: <cause>" when the host cannot be reached, the time limit passes, the body
+// Throws FalloTransferencia "<nombre>: <cause>" when the host cannot be reached, the time limit passes, the body
 // is too long, a redirect leaves the allowed schemes, a certificate does not verify or the request is abandoned;
 // the cause is in Spanish ("sin conexión con el servidor ...", "no se encuentra el servidor ...", "certificado
 // rechazado ...", "demasiadas redirecciones ...").
@@ -46,7 +66,8 @@ inline constexpr std::size_t kMaximoBytesAerolinea = 1024 * 1024;
 // GET of servidor (the shared record's base address) + the request's path and query, over http or https,
 // within instalacion().esperaAerolinea. abandonar, when given, ends the request within a few tens of ms once it
 // returns true. Throws FalloDireccion (a std::runtime_error) with transferir's message, naming the endpoint's path,
-// and with the base address tried under kClaveServidor (never the query).
+// and with the base address tried under kClaveServidor (never the query); FalloSinConexion, a FalloDireccion, when the
+// airline was not reached or did not answer.
 RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& abandonar = {});
 
 // A reply's bytes as UTF-8 text, every byte that is not part of a well-formed sequence dropped.

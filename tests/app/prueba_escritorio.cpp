@@ -170,7 +170,7 @@ TEST_F(Escritorio, ASecondCopyInTheSameFolderSaysSoAndTouchesNoFileNorTheNetwork
 
 TEST_F(Escritorio, ALockLeftByACopyThatCrashedIsTakenOver) {
     // A real copy, stopped in its start-up (its failure box waits for ever offscreen), then killed.
-    escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=http://127.0.0.1:9/Trazavuelo/\n");
+    escribir(ruta("instalacion.ini"), "[xplane]\npuerto=cuarenta\n");
     QProcess copia;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert("QT_QPA_PLATFORM", "offscreen");

@@ -87,9 +87,9 @@ TEST_F(Arranques, AFirstStartOpensTheLoginPageWhichRefusesBadCredentialsAndStore
     EXPECT_EQ(valor(identificar[0], "password"), kDigestoClaveDemo);
 }
 
-TEST_F(Arranques, AFirstStartWithTheAirlineUnreachableEndsWithStatusOneLeavingNoFile) {
-    escribir(ruta("log.txt"), "----------------\n");  // left by an earlier run
-    aerolinea_.rechazarConexiones(true);
+TEST_F(Arranques, ASettingThatCannotBeUsedEndsTheStartInItsBoxWithStatusOneLeavingNoFile) {
+    escribir(ruta("instalacion.ini"),
+             "[aerolinea]\nservidor=" + aerolinea_.servidor() + "\n[xplane]\npuerto=cuarenta\n");
     // The failure's box waits for the pilot: the program runs under an X server of its own, and the box is answered.
     PantallaVirtual x;
     QProcess programa;
@@ -98,7 +98,8 @@ TEST_F(Arranques, AFirstStartWithTheAirlineUnreachableEndsWithStatusOneLeavingNo
     programa.start(TRAZAVUELO_PROGRAMA, QStringList());
     ASSERT_TRUE(programa.waitForStarted());
     const QString caja = esperarOtraVentana(x, programa.processId(), QString(), kPlazoPrograma);
-    ASSERT_FALSE(caja.isEmpty()) << programa.readAllStandardError().toStdString();
+    ASSERT_FALSE(caja.isEmpty()) << "stderr: " << programa.readAllStandardError().toStdString() << "; windows: "
+                                 << ventanasTrazavuelo(x, programa.processId()).join(' ').toStdString();
     pulsarIntro(x, caja);
     ASSERT_TRUE(programa.waitForFinished(
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())));
@@ -107,13 +108,12 @@ TEST_F(Arranques, AFirstStartWithTheAirlineUnreachableEndsWithStatusOneLeavingNo
     const QStringList lineas =
         QString::fromUtf8(programa.readAllStandardError()).split('\n').filter("Trazavuelo no puede arrancar");
     ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
-    // The same line as the box, on one line: what failed, the address tried and where it came from.
-    EXPECT_EQ(lineas[0].toStdString(),
-              "Trazavuelo no puede arrancar: version.php: sin conexión con el servidor (rechaza la conexión o no se "
-              "llega a él). Dirección probada: \"" +
-                  aerolinea_.servidor() + "\" ([aerolinea] servidor), instalacion.ini en " +
-                  QDir::toNativeSeparators(QDir::currentPath()).toStdString() + ".");
+    // The same line as the box, on one line: the key whose value cannot be used, and where it came from.
+    EXPECT_EQ(lineas[0].toStdString(), "Trazavuelo no puede arrancar: instalacion.ini en " +
+                                           QDir::toNativeSeparators(QDir::currentPath()).toStdString() +
+                                           ": el valor \"cuarenta\" de [xplane] puerto no sirve: no es un número.");
     EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
+    EXPECT_TRUE(aerolinea_.peticiones().empty());
 }
 
 TEST_F(Arranques, WithoutTheSimulatorTheProgramOpensNoSimuladorSendsNoLiveReportAndClosesQuietly) {

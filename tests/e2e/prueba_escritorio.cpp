@@ -1,10 +1,11 @@
-// The program as a pilot starts it on the desk: X-Plane started after it, a start that cannot reach the airline
-// (through the entry, its box answered here; prueba_arranque answers the real program's under Xvfb), --version and
-// --help.
+// The program as a pilot starts it on the desk: X-Plane started after it or on a computer not on the network yet, an
+// airline not there yet (waited for on its page; prueba_arranque answers the real program's box of a setting that
+// cannot be used, under Xvfb), --version and --help.
 
 #include <cstdio>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,9 +74,10 @@ TEST_F(EnElEscritorio, XPlaneAnsweringTwelveSecondsAfterTheStartBeginsTheFlightW
                                   kPlazoXplaneTarde))
         << "page " << ui->paginaActual().toStdString();
     EXPECT_EQ(informesCallado, 0u);
-    // The start-up's check and the tries at 5 and 10 s, all from the window's one socket.
-    EXPECT_GE(pedidasCallado, 2u);
-    EXPECT_EQ(clientesCallado, 1u);
+    // The start-up's check from the window's socket, the tries at 5 and 10 s from the waiting thread's one socket:
+    // two client ports, however long the wait.
+    EXPECT_GE(pedidasCallado, 3u);
+    EXPECT_EQ(clientesCallado, 2u);
 
     // As if X-Plane had answered at first: the opening report with the aircraft sampled, the labels, the loops.
     const auto apertura = aerolinea_.peticiones("VueloActivo.php").front();
@@ -94,26 +96,41 @@ TEST_F(EnElEscritorio, XPlaneAnsweringTwelveSecondsAfterTheStartBeginsTheFlightW
     EXPECT_EQ(cuantas("VueloActivo.php"), 1u);
 }
 
-TEST_F(EnElEscritorio, AStartThatCannotReachTheAirlineNamesTheAddressWhereItCameFromAndTheUnknownKeys) {
+TEST_F(EnElEscritorio, AnAirlineNotThereYetIsWaitedForOnItsPageAndTheStartGoesOnWhenItAnswers) {
     escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=" + aerolinea_.servidor() +
                                           "\nsevidor=http://otra.example/Trazavuelo/\n[xplane]\npuerto=" +
                                           std::to_string(xplane_.puerto()) + "\n");
+    guardarCredencialesDemo();
     aerolinea_.rechazarConexiones(true);
     CajasRespondidas cajas;
-    EXPECT_EQ(ejecutarTrazavuelo(), 1);
-    ASSERT_EQ(cajas.textos().size(), 1u);
-    EXPECT_EQ(cajas.textos()[0], "Trazavuelo no puede arrancar");
-    EXPECT_EQ(cajas.informativos()[0],
+    const auto inicio = std::chrono::steady_clock::now();
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "SinAerolinea");
+    EXPECT_TRUE(cajas.textos().empty());
+    EXPECT_EQ(ui->widget<QLabel>("label_sinAerolineaDireccion")->text().toStdString(),
               "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él).\n"
               "Dirección probada: \"" +
                   aerolinea_.servidor() + "\" ([aerolinea] servidor), instalacion.ini en " + carpeta() +
                   ".\n"
-                  "instalacion.ini tiene claves que Trazavuelo no conoce: \"[aerolinea] sevidor\".");
-    // The lock went with the run.
-    EXPECT_EQ(archivos(), std::vector<std::string>{"instalacion.ini"});
+                  "instalacion.ini tiene claves que Trazavuelo no conoce: \"[aerolinea] sevidor\".\n"
+                  "Se intenta de nuevo cada 10 segundos.");
+    // Nothing of the flight is touched while the airline is away.
+    EXPECT_EQ(archivos(), (std::vector<std::string>{"config.txt", "instalacion.ini"}));
+
+    aerolinea_.rechazarConexiones(false);
+    ASSERT_TRUE(esperarConVentana([&] { return cuantas("VueloActivo.php") == 1 && ui->paginaActual() == "Inicio"; },
+                                  kPlazoCorto))
+        << "page " << ui->paginaActual().toStdString();
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, 9s);
+    EXPECT_EQ(ui->widget<QLabel>("lbl_ORDEST")->text(), "ATV1234 LEMD - LEVC");
+    ASSERT_TRUE(aerolinea_.esperarPeticion("VueloActivoModificar.php", kPlazoCorto));
+    EXPECT_TRUE(cajas.textos().empty());
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_apagar")->click(); }), 0);
+    ui.reset();
 }
 
-TEST_F(EnElEscritorio, WithoutInstalacionIniTheFailureSaysTheAddressIsTheFactorysOne) {
+TEST_F(EnElEscritorio, WithoutInstalacionIniTheWaitSaysTheAddressIsTheFactorysOne) {
     QFile::remove("instalacion.ini");
     const std::string deFabrica = instalacionPorDefecto().servidor;
     Transferencia prueba;
@@ -127,13 +144,31 @@ TEST_F(EnElEscritorio, WithoutInstalacionIniTheFailureSaysTheAddressIsTheFactory
     } catch (const std::runtime_error&) {
     }
     CajasRespondidas cajas;
-    EXPECT_EQ(ejecutarTrazavuelo(), 1);
-    ASSERT_EQ(cajas.informativos().size(), 1u);
-    EXPECT_NE(cajas.informativos()[0].find("Dirección probada: \"" + deFabrica +
-                                           "\" ([aerolinea] servidor), valor de fábrica (no se encontró "
-                                           "instalacion.ini)."),
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "SinAerolinea");
+    const std::string texto = ui->widget<QLabel>("label_sinAerolineaDireccion")->text().toStdString();
+    EXPECT_NE(texto.find("Dirección probada: \"" + deFabrica +
+                         "\" ([aerolinea] servidor), valor de fábrica (no se encontró instalacion.ini)."),
               std::string::npos)
-        << cajas.informativos()[0];
+        << texto;
+    EXPECT_TRUE(cajas.textos().empty());
+}
+
+TEST_F(EnElEscritorio, AnXPlaneHostNameNotKnownYetIsWaitedForOnNoSimuladorNamingIt) {
+    escribir(ruta("instalacion.ini"), "[aerolinea]\nservidor=" + aerolinea_.servidor() +
+                                          "\n[xplane]\nhost=pc-de-xplane.invalid\nhots=10.0.0.9\n");
+    guardarCredencialesDemo();
+    CajasRespondidas cajas;
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "NoSimulador");
+    EXPECT_TRUE(cajas.textos().empty());
+    EXPECT_EQ(ui->widget<QLabel>("label_noSimuladorDireccion")->text().toStdString(),
+              "No se encuentra el ordenador de X-Plane \"pc-de-xplane.invalid\": la red no conoce ese nombre todavía "
+              "(¿está encendido y conectado?) ([xplane] host, instalacion.ini en " +
+                  carpeta() +
+                  "). Se intenta de nuevo cada 5 segundos.\n"
+                  "instalacion.ini tiene claves que Trazavuelo no conoce: \"[xplane] hots\".");
+    EXPECT_EQ(endpoints(), (std::vector<std::string>{"version.php", "Identificar.php", "buscarReserva.php"}));
 }
 
 TEST_F(EnElEscritorio, VersionAndHelpPrintAndEndWithoutAFileTheNetworkOrADisplay) {

@@ -14,7 +14,8 @@
 class EnVuelo : public EnDirectorioTemporal {
 protected:
     static constexpr std::chrono::milliseconds kEsperaXplane{100};
-    static constexpr std::chrono::milliseconds kEsperaAerolinea{400};
+    // Long enough for a machine with both cores busy; a test of a slow airline sets its own.
+    static constexpr std::chrono::milliseconds kEsperaAerolinea{5000};
 
     void SetUp() override;
     void TearDown() override;

@@ -19,6 +19,13 @@ void EnAerolinea::SetUp() {
     variables.servidor = aerolinea_->servidor();
 }
 
+void EnAerolinea::esperaCorta() {
+    Instalacion ajustes = instalacion();
+    ajustes.esperaAerolinea = kEsperaCorta;
+    ajustes.esperaMetar = kEsperaCorta;
+    fijarInstalacion(ajustes);
+}
+
 void EnAerolinea::TearDown() {
     aerolinea_.reset();
     fijarInstalacion(instalacionPorDefecto());

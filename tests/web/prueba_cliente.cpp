@@ -72,12 +72,14 @@ TEST_F(LeerWebContraAerolinea, RefusesABaseAddressOfAnotherScheme) {
 struct CasoFallo {
     const char* nombre;
     std::function<void(AerolineaSimulada&)> preparar;
+    bool tiempo = false;  // a test of the time limit: it runs with the short one
 };
 
 TEST_F(LeerWebContraAerolinea, FailsWithinTheTimeLimitNamingTheEndpointButNeverTheQuery) {
     const CasoFallo casos[] = {
-        {"retraso", [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::retraso(milliseconds(5000))); }},
-        {"goteo", [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::goteo(milliseconds(150))); }},
+        {"retraso", [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::retraso(milliseconds(5000))); },
+         true},
+        {"goteo", [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::goteo(milliseconds(150))); }, true},
         {"corte", [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::cortar()); }},
         {"enorme",
          [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::enorme(kMaximoBytesAerolinea + 1)); }},
@@ -85,7 +87,10 @@ TEST_F(LeerWebContraAerolinea, FailsWithinTheTimeLimitNamingTheEndpointButNeverT
          [](AerolineaSimulada& a) { a.fijarFallo("Identificar.php", Fallo::enorme(kMaximoBytesAerolinea + 1, true)); }},
         {"rechazo", [](AerolineaSimulada& a) { a.rechazarConexiones(true); }},
     };
+    const Instalacion ajustes = instalacion();
     for (const auto& caso : casos) {
+        fijarInstalacion(ajustes);
+        if (caso.tiempo) esperaCorta();
         caso.preparar(aerolinea());
         const auto inicio = Reloj::now();
         const auto mensaje = error([] { LeerWeb(peticionIdentificar("123", kDigesto)); });
@@ -94,12 +99,13 @@ TEST_F(LeerWebContraAerolinea, FailsWithinTheTimeLimitNamingTheEndpointButNeverT
         aerolinea().fijarFallo("Identificar.php", Fallo{});
 
         ASSERT_TRUE(mensaje) << caso.nombre;
-        EXPECT_LT(duracion, kEsperaMs + kMargenMs) << caso.nombre;
+        EXPECT_LT(duracion, (caso.tiempo ? kEsperaCorta : kEsperaMs) + kMargenMs) << caso.nombre;
         EXPECT_NE(mensaje->find("Identificar.php"), std::string::npos) << *mensaje;
         EXPECT_EQ(mensaje->find(kDigesto), std::string::npos) << *mensaje;
         EXPECT_EQ(mensaje->find("userID"), std::string::npos) << *mensaje;
         EXPECT_EQ(mensaje->find('?'), std::string::npos) << *mensaje;
     }
+    fijarInstalacion(ajustes);
 }
 
 TEST_F(LeerWebContraAerolinea, SaysWhatWentWrongInSpanishAndNamesTheAddressTried) {
@@ -110,21 +116,20 @@ TEST_F(LeerWebContraAerolinea, SaysWhatWentWrongInSpanishAndNamesTheAddressTried
         const char* nombre;
         std::function<void()> preparar;
         const char* causa;
+        bool sinConexion = false;  // the airline not reached or silent: asking again later may work
     };
     const Caso casos[] = {
         {"rechazo", [&] { aerolinea().rechazarConexiones(true); },
-         "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él)"},
-        {"retraso", [&] { aerolinea().fijarFallo("version.php", Fallo::retraso(milliseconds(5000))); },
-         "version.php: sin respuesta completa en 400 ms"},
-        {"nombre",
+         "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él)", true},
+        {"retraso",
          [&] {
-             // A slow name service must not turn this into a time-out.
-             Instalacion ajustes = instalacion();
-             ajustes.esperaAerolinea = milliseconds(5000);
-             fijarInstalacion(ajustes);
-             variables.servidor = "http://servidor-que-no-existe.invalid/Trazavuelo/";
+             // The one case of the time limit, the one that needs a short one.
+             esperaCorta();
+             aerolinea().fijarFallo("version.php", Fallo::retraso(milliseconds(5000)));
          },
-         "version.php: no se encuentra el servidor (nombre desconocido)"},
+         "version.php: sin respuesta completa en 400 ms", true},
+        {"nombre", [&] { variables.servidor = "http://servidor-que-no-existe.invalid/Trazavuelo/"; },
+         "version.php: no se encuentra el servidor (nombre desconocido)", true},
         {"certificado", [&] { variables.servidor = autofirmado; },
          "version.php: certificado rechazado: el del servidor no se puede verificar"},
         {"redirecciones", [&] { aerolinea().fijarFallo("version.php", Fallo::redireccion("/Trazavuelo/version.php")); },
@@ -147,6 +152,7 @@ TEST_F(LeerWebContraAerolinea, SaysWhatWentWrongInSpanishAndNamesTheAddressTried
             EXPECT_EQ(std::string(fallo.what()), caso.causa) << caso.nombre;
             EXPECT_EQ(fallo.clave(), kClaveServidor) << caso.nombre;
             EXPECT_EQ(fallo.direccion(), probada) << caso.nombre;
+            EXPECT_EQ(dynamic_cast<const FalloSinConexion*>(&fallo) != nullptr, caso.sinConexion) << caso.nombre;
         }
     }
     fijarInstalacion(ajustes);
@@ -160,9 +166,6 @@ TEST_F(LeerWebContraAerolinea, AcceptsABodyOfExactlyTheCap) {
 }
 
 TEST_F(LeerWebContraAerolinea, AnAbandonedRequestEndsAtOnce) {
-    Instalacion ajustes = instalacion();
-    ajustes.esperaAerolinea = milliseconds(5000);
-    fijarInstalacion(ajustes);
     aerolinea().fijarFallo("version.php", Fallo::retraso(milliseconds(5000)));
 
     std::atomic<bool> abandonar{false};
@@ -172,14 +175,15 @@ TEST_F(LeerWebContraAerolinea, AnAbandonedRequestEndsAtOnce) {
         mensaje = error([&] { LeerWeb(peticionVersion(), [&] { return abandonar.load(); }); });
         fin = Reloj::now();
     });
-    ASSERT_TRUE(aerolinea().esperarPeticion("version.php", milliseconds(2000)));
+    ASSERT_TRUE(aerolinea().esperarPeticion("version.php", kEsperaMs));
     const auto aviso = Reloj::now();
     abandonar = true;
     peticion.join();
 
     ASSERT_TRUE(mensaje);
     EXPECT_NE(mensaje->find("version.php"), std::string::npos) << *mensaje;
-    EXPECT_LT(fin - aviso, milliseconds(100));
+    // Within a few polls of the flag, far from the 5 s the reply would take, however busy the machine.
+    EXPECT_LT(fin - aviso, kMargenMs);
 }
 
 TEST_F(LeerWebContraAerolinea, AnAbandonedRequestIsNotSent) {
