@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -32,6 +33,7 @@
 #include "core/variables.h"
 #include "files/gpx.h"
 #include "loops/bucles.h"
+#include "loops/timer002.h"
 #include "sim/xpdata.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
@@ -66,6 +68,9 @@ const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "li
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 // Where the window says what it is waiting for or what to type.
 const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso", "label_sinAerolineaDireccion"};
+// The side bar's buttons and the page each shows: the one of the page shown is marked.
+const std::pair<const char*, const char*> kBotonesDePagina[] = {
+    {"Inicio", "btn_Inicio"}, {"Metar", "btn_metar"}, {"PirepManual", "btn_pirepManual"}};
 // The side bar's buttons that need a booking.
 const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirepManual"};
 
@@ -80,6 +85,9 @@ constexpr const char* kVueloNoBorrado =
     "No se ha podido borrar el vuelo en la aerolínea: el vuelo se conserva y se reanudará en el próximo arranque.";
 // What the closing box says after a PIREP the airline took, and after a login.
 constexpr const char* kPirepEnviado = "PIREP enviado a Altaruta VA";
+// What the closing box says when the pilot closes with a flight loaded.
+constexpr const char* kVueloConservado =
+    "El vuelo se conserva: Trazavuelo lo reanuda donde estaba en el próximo arranque.";
 constexpr const char* kIdentificado = "Piloto identificado: vuelva a abrir Trazavuelo para volar.";
 // What the page Crucero says when the typed text is no altitude, or the airline was not told.
 constexpr const char* kCruceroNoValido = "Escriba la altitud en pies (por ejemplo 34000) o el nivel de vuelo (FL340).";
@@ -126,6 +134,7 @@ Ui::Ui(const Formulario& formulario, QWidget* parent, Arranque arranque) : QMain
     resize(raiz->size());
     comprobarFormulario();
     paginas_ = widget<QStackedWidget>("stackedWidget");
+    connect(paginas_, &QStackedWidget::currentChanged, this, [this] { marcarBarraLateral(); });
     // Booking texts come from the server: never let a label render them as rich text.
     for (QLabel* etiqueta : findChildren<QLabel*>()) etiqueta->setTextFormat(Qt::PlainText);
     nombresAccesibles();
@@ -136,9 +145,11 @@ Ui::Ui(const Formulario& formulario, QWidget* parent, Arranque arranque) : QMain
     conectarBotones();
     ponerImagenes();
     elegirPagina();
-    if (arranque == Arranque::Completo && paginaActual() == "Inicio") arrancarBucles();
+    // The loops start whichever page shows the ready flight (Inicio, or Toma for a landing already measured).
+    if (arranque == Arranque::Completo && vueloListo()) arrancarBucles();
     if (arranque == Arranque::Completo && paginaActual() == "NoSimulador") esperarSimulador();
     connect(widget<QPushButton>("btn_metar"), &QPushButton::clicked, this, [this] { mostrarPagina("Metar"); });
+    marcarBarraLateral();
     // Return in the password field logs in, in the cruise field changes the cruise level.
     connect(widget<QLineEdit>("lineEdit_identificar_pass"), &QLineEdit::returnPressed, this, &Ui::btn_identificar);
     connect(widget<QLineEdit>("LE_crucero"), &QLineEdit::returnPressed, this, &Ui::boton_cambiar_crucero);
@@ -380,6 +391,13 @@ void Ui::elegirPagina() {
     } else {
         mostrarPagina("Inicio");
         rellenarInicio();
+        // A landing an earlier run measured: its page and card as that run left them, with the PIREP to send.
+        std::int64_t toma = 0;
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            toma = variables.RToma;
+        }
+        if (toma != 0) aplicar(cambiosTomaGuardada(toma));
     }
 }
 
@@ -423,6 +441,19 @@ void Ui::mostrarPagina(const QString& nombre) {
 }
 
 QString Ui::paginaActual() const { return paginas_->currentWidget()->objectName(); }
+
+void Ui::marcarBarraLateral() {
+    const QString actual = paginaActual();
+    for (const auto& [pagina, nombre] : kBotonesDePagina) {
+        QPushButton* boton = widget<QPushButton>(nombre);
+        const bool marcado = actual == QLatin1String(pagina);
+        if (boton->property("actual").toBool() == marcado) continue;
+        boton->setProperty("actual", marcado);
+        // A property the style sheet selects on takes effect once the widget is polished again.
+        boton->style()->unpolish(boton);
+        boton->style()->polish(boton);
+    }
+}
 
 void Ui::enVentana(std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); }
 
@@ -473,12 +504,26 @@ void Ui::Cerrar2(const QString& informativo) {
 
 void Ui::boton_reiniciar() {
     mostrarPagina("Cerrando");
-    Cerrar2();
+    Cerrar2(vueloConservado());
 }
 
 void Ui::boton_apagar() {
     mostrarPagina("Cerrando");
-    Cerrar2();
+    Cerrar2(vueloConservado());
+}
+
+bool Ui::vueloListo() const {
+    if (!sinAerolinea_.empty()) return false;
+    Cerrojo cerrojo(cerrojoEstado);
+    return variables.identificado && variables.Reserva && variables.Simulador;
+}
+
+QString Ui::vueloConservado() const {
+    Cerrojo cerrojo(cerrojoEstado);
+    const Variables& v = variables;
+    // Nothing to keep before a booking is loaded, and nothing once it was filed or cleared.
+    if (!v.identificado || !v.Reserva || v.reservasID.empty() || v.statusEliminado) return QString();
+    return QString::fromUtf8(kVueloConservado);
 }
 
 void Ui::boton_Aceptar() {
@@ -487,15 +532,24 @@ void Ui::boton_Aceptar() {
 }
 
 void Ui::archivar() {
-    const ResultadoCierre resultado = Pirep();
+    std::string motivo;
+    const ResultadoCierre resultado = Pirep(&motivo);
     // The pilot's own track of the flight, whatever became of the PIREP; filing stopped the track's lines.
     guardarTrazaGpx();
     if (resultado == ResultadoCierre::Hecho) {
         Cerrar2(QString::fromUtf8(kPirepEnviado));
-    } else {
-        Cerrar2(
-            QString::fromUtf8("El PIREP no se ha enviado: el vuelo se conserva y se reanudará en el próximo "
-                              "arranque, donde podrá enviarlo con el botón PIREP manual de la barra lateral."));
+        return;
+    }
+    // The window stays where the pilot filed from: the same button tries again, and closing keeps the flight.
+    const QString texto =
+        QString::fromUtf8("El PIREP no se ha enviado (") + q(motivo) +
+        QString::fromUtf8(
+            "). Pulse «Reintentar» para enviarlo de nuevo. Si cierra Trazavuelo, el vuelo se conserva y "
+            "podrá enviarlo en el próximo arranque.");
+    for (const char* etiqueta : {"label_tomaTexto", "label_pirepTexto"}) widget<QLabel>(etiqueta)->setText(texto);
+    for (const char* boton : {"btn_Pirep", "btn_PirepManual2"}) {
+        widget<QPushButton>(boton)->setText(QStringLiteral("Reintentar"));
+        widget<QPushButton>(boton)->setAccessibleName(QString::fromUtf8("Reintentar el envío del PIREP"));
     }
 }
 

@@ -43,6 +43,8 @@ public:
     }
     void mostrarPagina(const QString& nombre);
     QString paginaActual() const;
+    // Marks the side bar's button of the page shown (the property "actual"), and no other.
+    void marcarBarraLateral();
 
     // Runs f on the window's thread without waiting for it (safe from any thread).
     void enVentana(std::function<void()> f);
@@ -109,6 +111,10 @@ private:
     // The side bar's METAR, cruise and manual PIREP buttons work only with a booking loaded.
     void habilitarBarraLateral();
     void avisoCrucero(const QString& texto);
+    // Logged in, booked, X-Plane answering and the airline reached: what the tracking loops need.
+    bool vueloListo() const;
+    // What the closing box says when the power button or a waiting page's Salir closes: the flight is kept.
+    QString vueloConservado() const;
     std::unique_ptr<Reintento> reintento_;
     // Why the airline could not be reached at start-up ("" once it answered).
     std::string sinAerolinea_;

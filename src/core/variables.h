@@ -101,7 +101,8 @@ struct Variables {
         std::int64_t VDD = 0, VVD = 0, rumbo = 0, FOB = 0;  // deg, kt, deg, kg at lift-off
     };
     std::optional<ValoresDespegue> valoresDespegue;
-    std::optional<std::int64_t> cruceroPendiente;  // ft: an automatic cruise change waiting to be sent
+    std::optional<std::int64_t> cruceroPendiente;   // ft: an automatic cruise change waiting to be sent
+    std::optional<std::int64_t> cruceroAutomatico;  // ft: the cruise level the program set by itself in this run
 
     // Touchdown and progress.
     bool TomaVIP = false;

@@ -15,6 +15,11 @@ inline constexpr const char* kArchivoTomaPng = "toma.png";
 // Never fails.
 std::string csvToma(const std::vector<LecturaToma>& lecturas, double segundoContacto);
 
+// The readings of a toma.csv, in file order, their times the seconds from the first contact; a line that does not read
+// as one (the header, a height or a vertical speed missing or not a number) is skipped, and a value that does not read
+// is missing. Throws std::runtime_error when the file cannot be read.
+std::vector<LecturaToma> leerTomaCsv(const std::string& ruta);
+
 // Writes the loaded booking's toma.csv (replaced whole). A folder or file that cannot be written is logged
 // (trazavuelo.registrotoma) and otherwise ignored.
 void guardarTomaCsv(const std::vector<LecturaToma>& lecturas, double segundoContacto);

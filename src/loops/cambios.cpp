@@ -82,6 +82,8 @@ const char* nombreControl(Control control) {
             return "lbl_eventosToma";
         case Control::lbl_eventosPirep:
             return "lbl_eventosPirep";
+        case Control::label_ayudaInicio:
+            return "label_ayudaInicio";
         case Control::VentanaPrincipal:
             return "VentanaPrincipal";
         case Control::kCuenta:

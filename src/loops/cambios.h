@@ -55,7 +55,8 @@ enum class Control {
     lbl_estadoXP,
     lbl_eventosToma,
     lbl_eventosPirep,
-    VentanaPrincipal,  // the form as a whole: what a notice of the loops is shown over
+    label_ayudaInicio,  // the home page's note: what the program did by itself
+    VentanaPrincipal,   // the form as a whole: what a notice of the loops is shown over
     kCuenta
 };
 inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);

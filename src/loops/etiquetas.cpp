@@ -33,6 +33,11 @@ double segundosDesde(std::chrono::steady_clock::time_point origen) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origen).count();
 }
 
+std::string avisoCruceroAutomatico(std::int64_t pies) {
+    return "Trazavuelo ha cambiado el crucero a " + textoEntero(pies) +
+           " ft: a mitad de la ruta el avión seguía subiendo. Altaruta VA ya lo sabe.";
+}
+
 // The sample as the integrity watch sees it.
 MuestraIntegridad muestraIntegridad(bool respondida, double segundo) {
     Cerrojo cerrojo(cerrojoEstado);
@@ -113,6 +118,11 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno, EstadoPasada& estado, s
             const Cambios lista = cambiosEventos(eventosDelVuelo());
             cambios.insert(cambios.end(), lista.begin(), lista.end());
             estado.eventosMostrados = copia.eventosAnotados;
+        }
+        if (copia.cruceroAutomatico && copia.cruceroAutomatico != estado.cruceroAvisado) {
+            cambios.push_back(
+                cambioTexto(Control::label_ayudaInicio, avisoCruceroAutomatico(*copia.cruceroAutomatico)));
+            estado.cruceroAvisado = copia.cruceroAutomatico;
         }
         if (!copia.falloGuardado.empty() && !estado.falloGuardadoAvisado) {
             cambios.push_back(cambioAviso(copia.falloGuardado));

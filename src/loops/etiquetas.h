@@ -28,6 +28,8 @@ struct EstadoPasada {
     std::optional<std::uint64_t> eventosMostrados;
     // The pilot has been told that the flight cannot be saved (once a run).
     bool falloGuardadoAvisado = false;
+    // The automatic cruise change the home page tells of.
+    std::optional<std::int64_t> cruceroAvisado;
 };
 
 // One pass without its wait. Terminar when a stop flag ends the loop.

@@ -89,6 +89,8 @@ void enviarInformesUnicos(const std::function<bool()>& abandonar) {
     if (crucero) {
         try {
             CambiarCrucero(*crucero, abandonar);
+            Cerrojo cerrojo(cerrojoEstado);
+            variables.cruceroAutomatico = *crucero;
         } catch (const std::exception& error) {
             qCWarning(lcInformesUnicos).noquote() << "cambio automático de crucero:" << error.what();
         }

@@ -167,6 +167,22 @@ void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& e
 
 }  // namespace
 
+Cambios cambiosTomaGuardada(std::int64_t RToma) {
+    Cambios cambios{cambioTexto(Control::lbl_Toma, "Toma: " + textoEntero(RToma))};
+    try {
+        auto aterrizaje =
+            std::make_shared<const Aterrizaje>(analizarAterrizaje(leerTomaCsv(archivoVuelo(kArchivoTomaCsv))));
+        if (aterrizaje->hayContacto) {
+            const Cambios tarjeta = cambiosTarjetaToma(aterrizaje, true);
+            cambios.insert(cambios.end(), tarjeta.begin(), tarjeta.end());
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcVigilante).noquote() << "la tarjeta de la toma guardada:" << error.what();
+    }
+    cambios.push_back(cambioPagina(Control::Toma));
+    return cambios;
+}
+
 std::optional<Peticion> Toma(const LecturaToma& contacto) {
     Cerrojo cerrojo(cerrojoEstado);
     Variables& v = variables;

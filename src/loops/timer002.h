@@ -3,6 +3,7 @@
 // longer), sees the contact in its own readings, tells a touch-and-go from the landing of the flight, measures and
 // reports that landing once, and goes on reading through the roll-out for the landing card.
 
+#include <cstdint>
 #include <optional>
 
 #include "core/lectura_toma.h"
@@ -14,6 +15,11 @@
 // reading's wind, heading and fuel (the latest sample's where the reading lacks one); nothing when this run has already
 // captured (Parar3).
 std::optional<Peticion> Toma(const LecturaToma& contacto);
+
+// The page Toma of the landing an earlier run of this flight measured (RToma, from the status file), as that run left
+// it: the rate, the card worked out again from the flight's toma.csv, the page. Without a toma.csv that reads, the card
+// keeps its dashes. Never fails.
+Cambios cambiosTomaGuardada(std::int64_t RToma);
 
 // What the page Toma says of a contact this run did not see (no rate is captured or sent for it).
 inline constexpr const char* kTomaNoMedida =

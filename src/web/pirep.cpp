@@ -31,8 +31,12 @@ bool vueloEmpezadoDeEstaReserva() {
 
 }  // namespace
 
-ResultadoCierre Pirep() {
+ResultadoCierre Pirep(std::string* motivo) {
     fijarParar4();
+    const auto noHecho = [motivo](const std::string& porque) {
+        if (motivo) *motivo = porque;
+        return ResultadoCierre::NoHecho;
+    };
     try {
         std::string reserva, recorrida;
         std::int64_t toma = 0, fob = 0;
@@ -44,10 +48,11 @@ ResultadoCierre Pirep() {
             recorrida = variables.valoresStatus.at(kCampoRecorrida);
         }
         const std::int64_t millas = redondearEntero(leerReal(recorrida));
-        if (!LeerWeb(peticionPirep(reserva, toma, fob, millas)).aceptada()) return ResultadoCierre::NoHecho;
+        const RespuestaWeb respuesta = LeerWeb(peticionPirep(reserva, toma, fob, millas));
+        if (!respuesta.aceptada()) return noHecho("la aerolínea respondió " + std::to_string(respuesta.estado));
     } catch (const std::exception& error) {
         qCWarning(lcPirep).noquote() << "Pirep:" << error.what();
-        return ResultadoCierre::NoHecho;
+        return noHecho(error.what());
     }
     try {
         BorrarStatus();

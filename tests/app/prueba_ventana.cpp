@@ -67,6 +67,32 @@ TEST_F(Ventana, NavigationButtonsShowTheirPages) {
     }
 }
 
+TEST_F(Ventana, TheSideBarMarksThePageShownAndNoOther) {
+    variables.identificado = true;
+    variables.Simulador = true;
+    variables.reservasID = "4711";
+    auto ui = abrir();
+    ui->resize(820, 520);
+    ui->show();
+    const auto marcados = [&] {
+        std::vector<std::string> botones;
+        for (const char* nombre : {"btn_Inicio", "btn_metar", "btn_pirepManual"})
+            if (ui->widget<QPushButton>(nombre)->property("actual").toBool()) botones.push_back(nombre);
+        return botones;
+    };
+    EXPECT_EQ(marcados(), std::vector<std::string>{"btn_Inicio"});
+    ui->mostrarPagina("PirepManual");
+    EXPECT_EQ(marcados(), std::vector<std::string>{"btn_pirepManual"});
+    // The page Toma belongs to no button of the side bar.
+    ui->mostrarPagina("Toma");
+    EXPECT_EQ(marcados(), std::vector<std::string>{});
+    // The mark shows: the button takes the marked background.
+    ui->mostrarPagina("Inicio");
+    QApplication::processEvents();
+    QPushButton* inicio = ui->widget<QPushButton>("btn_Inicio");
+    EXPECT_EQ(inicio->grab().toImage().pixelColor(inicio->width() / 2, 2), QColor(0x1f, 0x30, 0x42));
+}
+
 TEST_F(Ventana, TheHomeLabelsAreBuiltFromTheBookingAsPlainText) {
     variables.identificado = true;
     variables.Simulador = true;

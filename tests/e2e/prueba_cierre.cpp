@@ -1,16 +1,21 @@
-// Ends of a flight and of the program: a PIREP the airline does not take, a saved flight of another booking,
-// and closing while the airline hangs.
+// Ends of a flight and of the program: a PIREP the airline does not take (tried again from its page, and after a
+// restart from the landing's page shown again), a saved flight of another booking, and closing while the airline
+// hangs.
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/numeros.h"
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
+#include "files/registro_toma.h"
 #include "files/statustxt.h"
+#include "files/vuelos.h"
 #include "xplane/perfil.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using Cierres = ConAerolineaYSimulador;
 
 // The landing profile from 15 s in (about 435 ft on final at -240 fpm), flown at four times real time: the
@@ -41,75 +46,99 @@ Perfil desde(const Perfil& perfil, double segundo) {
     return resto;
 }
 
-bool pirepNoEnviado(const CajaDeCierre& caja) {
-    return caja.informativo().contains("PIREP") && caja.informativo().contains("no se ha enviado");
+// The page the PIREP was filed from says it did not go and offers to try again.
+bool pideReintentar(const Ui& ui, const char* boton, const char* etiqueta) {
+    return ui.widget<QPushButton>(boton)->text() == "Reintentar" &&
+           ui.widget<QLabel>(etiqueta)->text().startsWith("El PIREP no se ha enviado (");
 }
 
-TEST_F(Cierres, APirepTheAirlineDoesNotTakeKeepsTheFlightAndALaterStartFilesIt) {
+TEST_F(Cierres, APirepTheAirlineDoesNotTakeStaysOnItsPageToTryAgainAndALaterStartShowsTheCardAgain) {
     escribirInstalacion(kEsperaAerolineaCorta);
     guardarCredencialesDemo();
     const Perfil aterrizaje = perfilAterrizaje(kVsAterrizajeFpm);
     escribir(ruta("statusTXT.txt"), statusEnFinal(puntoEn(aterrizaje, kSegundoEnFinal)));
     xplane_.reproducir(aterrizaje, kEscalaAterrizaje, kSegundoEnFinal);
 
-    // The touchdown, filed from the page Toma and answered with an error page.
+    // The touchdown, filed from the page Toma and answered with an error page: the window stays there.
     auto ui = arrancar();
     ASSERT_EQ(ui->paginaActual(), "Inicio");
     ASSERT_TRUE(esperarConVentana([&] { return ui->paginaActual() == "Toma"; }, kPlazoCorto));
+    ASSERT_TRUE(esperarConVentana([&] { return ExisteArchivo(archivoVuelo(kArchivoTomaCsv)); }, kPlazoCorto));
+    const QString carga = ui->widget<QLabel>("lbl_TomaCarga")->text();
+    const QString rate = ui->widget<QLabel>("lbl_Toma")->text();
     aerolinea_.fijarFallo("Pirep.php", Fallo::paginaError(503));
     {
         CajaDeCierre caja;
-        EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_Pirep")->click(); }), 0);
-        ui.reset();
-        EXPECT_EQ(caja.vistas(), 1);
-        EXPECT_TRUE(pirepNoEnviado(caja)) << caja.informativo().toStdString();
+        EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_Pirep")->click(); }, 2s), kSinCierre);
+        EXPECT_EQ(caja.vistas(), 0);
     }
+    EXPECT_EQ(ui->paginaActual(), "Toma");
+    EXPECT_TRUE(pideReintentar(*ui, "btn_Pirep", "label_tomaTexto"))
+        << ui->widget<QLabel>("label_tomaTexto")->text().toStdString();
+    EXPECT_TRUE(ui->widget<QLabel>("label_tomaTexto")->text().contains("la aerolínea respondió 503"));
     ASSERT_EQ(cuantas("Pirep.php"), 1u);
     const double toma = numero(aerolinea_.peticiones("Pirep.php").front(), "toma");
     EXPECT_NEAR(toma, kVsAterrizajeFpm, kToleranciaTomaFpm);
-    // The pilot closed at the gate: later starts find the aircraft there.
+
+    // The pilot closes instead: the box says the flight is kept.
     xplane_.congelarEn(aterrizaje.back().segundo);
-
-    const double recorridoAterrizaje = longitudPerfilMillas(desde(aterrizaje, kSegundoEnFinal));
-
-    // Later starts file it by hand: the airline first does not answer in time, then takes it.
-    struct Intento {
-        const char* nombre;
-        Fallo fallo;
-        bool archivado;
-    };
-    const Intento intentos[] = {{"past the time limit", Fallo::retraso(kEsperaAerolineaCorta * 2), false},
-                                {"answered", Fallo{}, true}};
-    for (const Intento& intento : intentos) {
-        SCOPED_TRACE(intento.nombre);
-        const auto guardado = camposStatus(ruta("statusTXT.txt"));
-        ASSERT_EQ(guardado.size(), kCamposStatusConValores) << contenido(ruta("statusTXT.txt"));
-        EXPECT_EQ(guardado[17], "4711");
-        EXPECT_GE(leerReal(guardado[15]), kRecorridoGuardadoMillas);
-        aerolinea_.fijarFallo("Pirep.php", intento.fallo);
-        const std::size_t informes = cuantas("VueloActivoModificar.php");
-        ui = arrancar();
-        ASSERT_EQ(ui->paginaActual(), "Inicio");
-        // The pilot files once the first progress cycle of this start has brought the distance up to the gate.
-        ASSERT_TRUE(aerolinea_.esperarPeticion("VueloActivoModificar.php", kPlazoCorto, informes + 1));
+    {
         CajaDeCierre caja;
-        EXPECT_EQ(ejecutarHastaCierre([&] {
-                      ui->widget<QPushButton>("btn_pirepManual")->click();
-                      ui->widget<QPushButton>("btn_PirepManual2")->click();
-                  }),
-                  0);
+        EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_apagar")->click(); }), 0);
         ui.reset();
         EXPECT_EQ(caja.vistas(), 1);
-        const auto pirep = aerolinea_.peticiones("Pirep.php").back();
-        EXPECT_EQ(valor(pirep, "reservasID"), "4711");
-        EXPECT_EQ(numero(pirep, "toma"), toma) << pirep.linea();
-        EXPECT_NEAR(numero(pirep, "distanciaRecorrida"), kRecorridoGuardadoMillas + recorridoAterrizaje,
-                    kToleranciaRecorridoMillas)
-            << pirep.linea();
-        EXPECT_EQ(pirepNoEnviado(caja), !intento.archivado) << caja.informativo().toStdString();
-        EXPECT_EQ(ExisteArchivo("statusTXT.txt"), !intento.archivado);
+        EXPECT_TRUE(caja.informativo().startsWith("El vuelo se conserva")) << caja.informativo().toStdString();
     }
-    EXPECT_EQ(cuantas("Pirep.php"), 3u);
+    EXPECT_TRUE(ExisteArchivo("statusTXT.txt"));
+    const double recorridoAterrizaje = longitudPerfilMillas(desde(aterrizaje, kSegundoEnFinal));
+
+    // The next start at the gate shows the landing's page and card again; the airline first does not answer in time,
+    // then takes it, from the same button.
+    const std::size_t informes = cuantas("VueloActivoModificar.php");
+    ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "Toma");
+    EXPECT_EQ(ui->widget<QLabel>("lbl_Toma")->text(), rate);
+    EXPECT_EQ(ui->widget<QLabel>("lbl_TomaCarga")->text(), carga);
+    // The pilot files once the first progress cycle of this start has brought the distance up to the gate.
+    ASSERT_TRUE(aerolinea_.esperarPeticion("VueloActivoModificar.php", kPlazoCorto, informes + 1));
+    aerolinea_.fijarFallo("Pirep.php", Fallo::retraso(kEsperaAerolineaCorta * 2));
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_Pirep")->click(); }, 2s), kSinCierre);
+    EXPECT_TRUE(pideReintentar(*ui, "btn_Pirep", "label_tomaTexto"));
+    aerolinea_.fijarFallo("Pirep.php", Fallo{});
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_Pirep")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.vistas(), 1);
+    EXPECT_EQ(caja.informativo(), "PIREP enviado a Altaruta VA");
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
+    ASSERT_EQ(cuantas("Pirep.php"), 3u);
+    const auto pirep = aerolinea_.peticiones("Pirep.php").back();
+    EXPECT_EQ(valor(pirep, "reservasID"), "4711");
+    EXPECT_EQ(numero(pirep, "toma"), toma) << pirep.linea();
+    EXPECT_NEAR(numero(pirep, "distanciaRecorrida"), kRecorridoGuardadoMillas + recorridoAterrizaje,
+                kToleranciaRecorridoMillas)
+        << pirep.linea();
+}
+
+TEST_F(Cierres, AManualPirepThatFailsStaysOnItsPageAndTheNextTryFilesIt) {
+    guardarCredencialesDemo();
+    xplane_.fijarEstado(puntoEn(perfilAterrizaje(kVsAterrizajeFpm), 0));
+    auto ui = arrancar();
+    ASSERT_EQ(ui->paginaActual(), "Inicio");
+    aerolinea_.rechazarConexiones(true);
+    ui->widget<QPushButton>("btn_pirepManual")->click();
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_PirepManual2")->click(); }, 2s), kSinCierre);
+    EXPECT_EQ(ui->paginaActual(), "PirepManual");
+    EXPECT_TRUE(pideReintentar(*ui, "btn_PirepManual2", "label_pirepTexto"))
+        << ui->widget<QLabel>("label_pirepTexto")->text().toStdString();
+    EXPECT_TRUE(ExisteArchivo("statusTXT.txt"));
+    aerolinea_.rechazarConexiones(false);
+    CajaDeCierre caja;
+    EXPECT_EQ(ejecutarHastaCierre([&] { ui->widget<QPushButton>("btn_PirepManual2")->click(); }), 0);
+    ui.reset();
+    EXPECT_EQ(caja.informativo(), "PIREP enviado a Altaruta VA");
+    EXPECT_EQ(cuantas("Pirep.php"), 1u);
+    EXPECT_FALSE(ExisteArchivo("statusTXT.txt"));
 }
 
 TEST_F(Cierres, ASavedFlightOfAnotherBookingIsSetAsideAndTheBookedFlightStartsFromZero) {

@@ -237,6 +237,22 @@ TEST_F(Registro, TomaCsvHasEveryReadingAndLeavesEmptyWhatTheSimulatorDidNotGive)
               "0.0,0.0,-180.4,137.0,135.0,124.0,4.5,-0.76,1.234,1,1,100.0,8.0\n");
     guardarTomaCsv({vacia, completa}, 12.5);
     EXPECT_EQ(contenido(archivoVuelo(kArchivoTomaCsv)), csvToma({vacia, completa}, 12.5));
+
+    // Read back as the card needs it, times from the contact; a torn or foreign line is skipped.
+    anadirTxt(archivoVuelo(kArchivoTomaCsv), "0.02,0.0,x,,,,,,,,,,\n0.04,0.0\n");
+    const std::vector<LecturaToma> leidas = leerTomaCsv(archivoVuelo(kArchivoTomaCsv));
+    ASSERT_EQ(leidas.size(), 2u);
+    EXPECT_EQ(leidas[0].segundo, -0.5);
+    EXPECT_EQ(leidas[0].alturaPies, 1.23);
+    EXPECT_FALSE(leidas[0].iasNudos || leidas[0].enTierra || leidas[0].vientoNudos);
+    EXPECT_EQ(leidas[1].segundo, 0.0);
+    EXPECT_EQ(leidas[1].vsFpm, -180.4);
+    EXPECT_EQ(leidas[1].alabeo, -0.76);
+    EXPECT_EQ(leidas[1].cargaG, 1.234);
+    EXPECT_EQ(leidas[1].enTierra, true);
+    EXPECT_EQ(leidas[1].trenAbajo, true);
+    EXPECT_EQ(leidas[1].vientoDireccion, 100.0);
+    EXPECT_THROW(leerTomaCsv("no-existe.csv"), std::runtime_error);
 }
 
 }  // namespace

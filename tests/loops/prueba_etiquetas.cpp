@@ -191,6 +191,10 @@ TEST_F(Etiquetas, StillClimbingPastHalfTheRouteMakesThePresentAltitudeTheCruiseL
     EXPECT_EQ(ultimoTexto(Control::lbl_status), "Crucero");
     EXPECT_EQ(ultimoTexto(Control::label_Crucero), "21000");
     EXPECT_EQ(aerolinea().peticiones("CambiarCrucero.php").size(), 1u);
+    // The window says what the program did by itself, and to what.
+    EXPECT_EQ(ultimoTexto(Control::label_ayudaInicio),
+              "Trazavuelo ha cambiado el crucero a 21000 ft: a mitad de la ruta el avión seguía subiendo. Altaruta VA "
+              "ya lo sabe.");
 }
 
 TEST_F(Etiquetas, TheWatcherIsArmedOnceOnShortFinal) {
