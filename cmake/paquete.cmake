@@ -12,6 +12,8 @@ set(TRAZAVUELO_MANTENEDOR "Altaruta VA <soporte@altaruta.example>" CACHE STRING
 
 install(TARGETS trazavuelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trazavuelo)
+# The README's pictures and pages, where its links find them.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trazavuelo/docs)
 
 if(WIN32)
     # The program's DLLs and Qt's platform plugin beside it (cmake/desplegar-windows.cmake); an installer and a
@@ -52,6 +54,25 @@ if(WIN32)
 else()
     install(FILES resources/trazavuelo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES resources/icons/trazavuelo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+    # What Debian asks of a package: its copyright, its changelog and a manual page, the last two compressed without a
+    # time stamp (gzip -n), so that the package is the same whenever it is built.
+    foreach(trazavuelo_comprimido changelog trazavuelo.1)
+        if(trazavuelo_comprimido STREQUAL "changelog")
+            set(trazavuelo_origen ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+        else()
+            set(trazavuelo_origen ${PROJECT_SOURCE_DIR}/resources/${trazavuelo_comprimido})
+        endif()
+        execute_process(COMMAND gzip -9n -c ${trazavuelo_origen} OUTPUT_FILE ${CMAKE_BINARY_DIR}/${trazavuelo_comprimido}.gz
+                        RESULT_VARIABLE trazavuelo_gzip)
+        if(NOT trazavuelo_gzip EQUAL 0)
+            message(FATAL_ERROR "gzip no comprime ${trazavuelo_origen}")
+        endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog
+                 ${PROJECT_SOURCE_DIR}/resources/trazavuelo.1)
+    install(FILES resources/debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trazavuelo)
+    install(FILES ${CMAKE_BINARY_DIR}/trazavuelo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     set(CPACK_GENERATOR DEB TGZ)
 endif()
 
@@ -59,6 +80,14 @@ set(CPACK_PACKAGE_NAME trazavuelo)
 set(CPACK_PACKAGE_VENDOR "Altaruta VA")
 set(CPACK_PACKAGE_CONTACT "${TRAZAVUELO_MANTENEDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sigue los vuelos de Altaruta VA en X-Plane y los comunica a la aerolínea")
+# Debian's lines of the long description hold at most 79 characters.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Trazavuelo es el programa de seguimiento de los pilotos de Altaruta VA.
+Se identifica solo, carga la reserva del piloto, lee X-Plane una vez por
+segundo con el plugin X-Plane Connect, nombra la fase del vuelo, informa de
+la posición cada diez segundos, mide la toma con su tarjeta, sobrevive a un
+cierre a mitad de vuelo, guarda el registro de cada vuelo y envía el PIREP a
+la aerolínea.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Trazavuelo)
 set(CPACK_STRIP_FILES ON)

@@ -196,7 +196,8 @@ TEST_F(EnElEscritorio, VersionAndHelpPrintAndEndWithoutAFileTheNetworkOrADisplay
         const std::string salida = programa.readAllStandardOutput().replace("\r\n", "\n").toStdString();
         EXPECT_EQ(salida.rfind(caso.empieza, 0), 0u) << salida;
         if (std::string(caso.opcion) != "--version") {
-            for (const char* nombre : {"config.txt", "statusTXT.txt", "log.txt", "instalacion.ini", "--version"})
+            for (const char* nombre : {"config.txt", "statusTXT.txt", "log.txt", "trazavuelo.lock", "vuelos/",
+                                       "instalacion.ini", "[xplane]", "host=", "UDP 49009", "--version"})
                 EXPECT_NE(salida.find(nombre), std::string::npos) << nombre;
         }
     }
@@ -206,6 +207,18 @@ TEST_F(EnElEscritorio, VersionAndHelpPrintAndEndWithoutAFileTheNetworkOrADisplay
     // Any other argument is left to the run, as before.
     const char* const otra[] = {"trazavuelo", "--otra"};
     EXPECT_FALSE(atenderOpciones(2, otra, stdout).has_value());
+
+    // The simulators say how they are used, too.
+    for (const char* simulador : {XPLANE_SIMULADO, AEROLINEA_SIMULADA}) {
+        QProcess proceso;
+        proceso.setWorkingDirectory(QDir::currentPath());
+        proceso.start(simulador, {"--help"});
+        ASSERT_TRUE(proceso.waitForFinished(
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPlazoPrograma).count())))
+            << simulador;
+        EXPECT_EQ(proceso.exitCode(), 0) << simulador;
+        EXPECT_EQ(proceso.readAllStandardOutput().left(4).toStdString(), "Uso:") << simulador;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ void interrumpir(int) { interrumpido = true; }
 
 constexpr const char* kUso =
     "Uso: aerolinea-simulada [opciones]\n"
+    "La aerolinea simulada de las pruebas y la demostracion: todas las direcciones del catalogo de Altaruta VA y\n"
+    "metar.php en 127.0.0.1; escribe sus direcciones y despues una linea por peticion hasta que se la interrumpe.\n"
     "  --puerto N            puerto HTTP de la aerolinea (0, por defecto: uno libre)\n"
     "  --puerto-metar N      puerto HTTPS de metar.php (0, por defecto: uno libre)\n"
     "  --certificados DIR    carpeta donde se crean la CA y el certificado (por defecto ./aerolinea-certificados)\n"
@@ -32,7 +34,8 @@ constexpr const char* kUso =
     "  --usuario ID          usuario aceptado (por defecto 123)\n"
     "  --digesto HEX         MD5 de la clave aceptada (por defecto la de \"clave-demo\")\n"
     "  --reserva REGISTRO    respuesta de buscarReserva.php (por defecto la reserva de demostracion)\n"
-    "  --sin-reserva         buscarReserva.php responde NORESERVA\n";
+    "  --sin-reserva         buscarReserva.php responde NORESERVA\n"
+    "  --help                esta ayuda\n";
 
 int leerPuerto(const std::string& texto) {
     std::size_t fin = 0;
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string opcion = argv[i];
+            if (opcion == "--help" || opcion == "-h") {
+                std::cout << kUso;
+                return 0;
+            }
             const auto valor = [&]() -> std::string {
                 if (i + 1 >= argc) throw std::invalid_argument(opcion + " necesita un valor");
                 return argv[++i];
