@@ -11,6 +11,7 @@
 #include "files/archivos.h"
 #include "files/config.h"
 #include "files/log.h"
+#include "files/resumen.h"
 #include "files/statustxt.h"
 #include "sim/xpdata.h"
 #include "web/catalogo.h"
@@ -72,6 +73,8 @@ void Inicio(const AbrirNavegador& abrir) {
     }
     if (!reserva) return;
     apartarStatusDeOtraReserva();
+    // A flight under way takes back its moments and card from its record.
+    recuperarResumen();
     if (!simulador) return;
     InicioConSimulador();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +18,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QUrl>
 
 #include "app/arranque.h"
 #include "app/cajas.h"
 #include "app/inicio.h"
+#include "app/pagina_bitacora.h"
 #include "app/recursos.h"
 #include "app/reintento.h"
 #include "app/tarjeta_toma.h"
@@ -31,7 +34,11 @@
 #include "core/paradas.h"
 #include "core/texto.h"
 #include "core/variables.h"
+#include "files/archivos.h"
+#include "files/bitacora.h"
 #include "files/gpx.h"
+#include "files/registro_toma.h"
+#include "files/vuelos.h"
 #include "loops/bucles.h"
 #include "loops/timer002.h"
 #include "sim/xpdata.h"
@@ -46,12 +53,15 @@ namespace {
 // Failures this unit absorbs, off by default (QT_LOGGING_RULES="trazavuelo.*=true").
 Q_LOGGING_CATEGORY(lcVentana, "trazavuelo.ventana", QtCriticalMsg)
 
-const char* const kPaginas[] = {"Inicio", "Identificar", "NoReserva",   "NoSimulador", "Cerrar",      "Cerrando",
-                                "Metar",  "Crucero",     "PirepManual", "Toma",        "SinAerolinea"};
-const char* const kBotones[] = {
-    "btn_cerrar", "btn_NoReserva",   "btn_Aceptar",      "btn_Cancelar", "btn_minimizar",   "btn_ident",
-    "btn_NoSimu", "btn_apagar",      "btn_Pirep",        "btn_Inicio",   "btn_crucero",     "btn_cambiar_crucero",
-    "btn_metar",  "btn_pirepManual", "btn_PirepManual2", "btn_gpx",      "btn_SinAerolinea"};
+const char* const kPaginas[] = {"Inicio",       "Identificar", "NoReserva",    "NoSimulador", "Cerrar",
+                                "Cerrando",     "Metar",       "Crucero",      "PirepManual", "Toma",
+                                "SinAerolinea", "Bitacora",    "BitacoraVuelo"};
+const char* const kBotones[] = {"btn_cerrar",         "btn_NoReserva",      "btn_Aceptar",      "btn_Cancelar",
+                                "btn_minimizar",      "btn_ident",          "btn_NoSimu",       "btn_apagar",
+                                "btn_Pirep",          "btn_Inicio",         "btn_crucero",      "btn_cambiar_crucero",
+                                "btn_metar",          "btn_pirepManual",    "btn_PirepManual2", "btn_gpx",
+                                "btn_SinAerolinea",   "btn_bitacora",       "btn_bitacoraVer",  "btn_bitacoraExportar",
+                                "btn_bitacoraVolver", "btn_bitacoraCarpeta"};
 const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Matricula",
                                   "lbl_Nombre",       "lbl_CI",          "lbl_ZFW",
                                   "lbl_Payload",      "lbl_Alternativo", "lbl_CiudadAlternativo",
@@ -67,10 +77,15 @@ const char* const kEtiquetas[] = {"lbl_ORDEST",       "lbl_Origen",      "lbl_Ma
 const char* const kLineas[] = {"LE_crucero", "lineEdit_identificar_usuario", "lineEdit_identificar_pass"};
 const char* const kTextos[] = {"textEdit", "textEdit_2", "textEdit_3"};
 // Where the window says what it is waiting for or what to type.
-const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso", "label_sinAerolineaDireccion"};
+const char* const kAvisos[] = {"label_noSimuladorDireccion", "label_cruceroAviso",     "label_sinAerolineaDireccion",
+                               "lbl_bitacoraTotales",        "lbl_bitacoraAviso",      "lbl_bitacoraVueloTitulo",
+                               "lbl_bitacoraVueloTarjeta",   "lbl_bitacoraVueloCifras"};
 // The side bar's buttons and the page each shows: the one of the page shown is marked.
-const std::pair<const char*, const char*> kBotonesDePagina[] = {
-    {"Inicio", "btn_Inicio"}, {"Metar", "btn_metar"}, {"PirepManual", "btn_pirepManual"}};
+const std::pair<const char*, const char*> kBotonesDePagina[] = {{"Inicio", "btn_Inicio"},
+                                                                {"Metar", "btn_metar"},
+                                                                {"PirepManual", "btn_pirepManual"},
+                                                                {"Bitacora", "btn_bitacora"},
+                                                                {"BitacoraVuelo", "btn_bitacora"}};
 // The side bar's buttons that need a booking.
 const char* const kBotonesConReserva[] = {"btn_metar", "btn_crucero", "btn_pirepManual"};
 
@@ -113,6 +128,11 @@ const std::pair<const char*, const char*> kNombresAccesibles[] = {
     {"btn_pirepManual", "PIREP manual"},
     {"btn_PirepManual2", "Enviar PIREP manual"},
     {"btn_gpx", "Guardar traza GPX"},
+    {"btn_bitacora", "Bitácora"},
+    {"btn_bitacoraVer", "Ver la tarjeta del vuelo"},
+    {"btn_bitacoraExportar", "Exportar la bitácora a bitacora.csv"},
+    {"btn_bitacoraVolver", "Volver a la bitácora"},
+    {"btn_bitacoraCarpeta", "Abrir la carpeta del vuelo"},
     {"lineEdit_identificar_usuario", "Usuario"},
     {"lineEdit_identificar_pass", "Contraseña"},
     {"LE_crucero", "Nivel de crucero"},
@@ -353,6 +373,18 @@ void Ui::conectarBotones() {
     conectar("btn_PirepManual2", &Ui::boton_pirepManual2);
     connect(widget<QPushButton>("btn_gpx"), &QPushButton::clicked, this,
             [this] { guardarGpxDesdeTarjeta(widget<QLabel>("lbl_gpx")); });
+    conectar("btn_bitacora", &Ui::boton_bitacora);
+    conectar("btn_bitacoraExportar", &Ui::boton_bitacoraExportar);
+    conectar("btn_bitacoraVolver", &Ui::boton_bitacora);
+    connect(widget<QPushButton>("btn_bitacoraVer"), &QPushButton::clicked, this,
+            [this] { verVuelo(widget<QTableWidget>("tabla_bitacora")->currentRow()); });
+    connect(widget<QTableWidget>("tabla_bitacora"), &QTableWidget::cellActivated, this,
+            [this](int fila, int) { verVuelo(fila); });
+    connect(widget<QPushButton>("btn_bitacoraCarpeta"), &QPushButton::clicked, this, [this] {
+        if (vueloVisto_ < entradasBitacora_.size())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(
+                QDir(QString::fromStdString(entradasBitacora_[vueloVisto_].carpeta)).absolutePath()));
+    });
 }
 
 void Ui::ponerImagenes() {
@@ -367,6 +399,7 @@ void Ui::ponerImagenes() {
     icono("btn_crucero", resolver_ruta("Recursos/crucero.png"));
     icono("btn_metar", resolver_ruta("Recursos/nubes.png"));
     icono("btn_pirepManual", resolver_ruta("Recursos/pirep.png"));
+    icono("btn_bitacora", resolver_ruta("Recursos/bitacora.png"));
     widget<QLabel>("lbl_crucero")->setPixmap(QPixmap(resolver_ruta("Recursos/crucero.png")));
 }
 
@@ -446,7 +479,10 @@ void Ui::marcarBarraLateral() {
     const QString actual = paginaActual();
     for (const auto& [pagina, nombre] : kBotonesDePagina) {
         QPushButton* boton = widget<QPushButton>(nombre);
-        const bool marcado = actual == QLatin1String(pagina);
+        // A button may show more than one page: it is marked on any of them.
+        bool marcado = false;
+        for (const auto& [otra, suyo] : kBotonesDePagina)
+            marcado = marcado || (std::string(suyo) == nombre && actual == QLatin1String(otra));
         if (boton->property("actual").toBool() == marcado) continue;
         boton->setProperty("actual", marcado);
         // A property the style sheet selects on takes effect once the widget is polished again.
@@ -646,6 +682,46 @@ void Ui::traerMetares(const std::array<std::string, 3>& codigos) {
         if (leerParar5()) return;
         enVentana([this, caja = kTextos[i], texto] { widget<QTextEdit>(caja)->setText(q(texto)); });
     }
+}
+
+void Ui::boton_bitacora() {
+    entradasBitacora_ = leerBitacora(kCarpetaVuelos);
+    widget<QLabel>("lbl_bitacoraTotales")->setText(q(textoTotales(totalesBitacora(entradasBitacora_))));
+    llenarTablaBitacora(widget<QTableWidget>("tabla_bitacora"), entradasBitacora_);
+    widget<QPushButton>("btn_bitacoraVer")->setEnabled(!entradasBitacora_.empty());
+    widget<QPushButton>("btn_bitacoraExportar")->setEnabled(!entradasBitacora_.empty());
+    if (!entradasBitacora_.empty()) widget<QTableWidget>("tabla_bitacora")->selectRow(0);
+    mostrarPagina("Bitacora");
+}
+
+void Ui::boton_bitacoraExportar() {
+    auto* aviso = widget<QLabel>("lbl_bitacoraAviso");
+    const QString ruta = QDir::toNativeSeparators(QDir::current().absoluteFilePath(kArchivoBitacora));
+    try {
+        escribirAtomico(kArchivoBitacora, csvBitacora(entradasBitacora_));
+        aviso->setText(QString::fromUtf8("Bitácora exportada a ") + ruta + " (" +
+                       q(contar(entradasBitacora_.size(), "vuelo", "vuelos")) + ").");
+    } catch (const std::exception& error) {
+        aviso->setText(QString::fromUtf8("No se puede exportar la bitácora: ") + q(error.what()) + ".");
+    }
+}
+
+void Ui::verVuelo(int fila) {
+    if (fila < 0 || static_cast<std::size_t>(fila) >= entradasBitacora_.size()) return;
+    vueloVisto_ = static_cast<std::size_t>(fila);
+    const EntradaBitacora& e = entradasBitacora_[vueloVisto_];
+    widget<QLabel>("lbl_bitacoraVueloTitulo")->setText(q(tituloVuelo(e)));
+    widget<QLabel>("lbl_bitacoraVueloCifras")->setText(q(cifrasVuelo(e)));
+    auto* tarjeta = widget<QLabel>("lbl_bitacoraVueloTarjeta");
+    const QPixmap imagen(QString::fromStdString(e.carpeta + "/" + kArchivoTomaPng));
+    if (imagen.isNull()) {
+        tarjeta->setPixmap(QPixmap());
+        tarjeta->setText(QString::fromUtf8("Este vuelo no tiene la tarjeta de la toma (toma.png)."));
+    } else {
+        tarjeta->setPixmap(imagen.scaled(tarjeta->minimumSize() * tarjeta->devicePixelRatioF(), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation));
+    }
+    mostrarPagina("BitacoraVuelo");
 }
 
 void Ui::boton_cerrar() { mostrarPagina("Cerrar"); }

@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
 
 #include "app/formulario.h"
+#include "files/bitacora.h"
 #include "loops/cambios.h"
 
 class Bucles;
@@ -70,6 +72,10 @@ public slots:
     void boton_pirepManual2();
     void boton_cambiar_crucero();
     void boton_metar();
+    // The logbook, read afresh from vuelos/ each time it is shown; its table exported; one flight's card.
+    void boton_bitacora();
+    void boton_bitacoraExportar();
+    void verVuelo(int fila);
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
@@ -116,6 +122,8 @@ private:
     // What the closing box says when the power button or a waiting page's Salir closes: the flight is kept.
     QString vueloConservado() const;
     std::unique_ptr<Reintento> reintento_;
+    std::vector<EntradaBitacora> entradasBitacora_;
+    std::size_t vueloVisto_ = 0;
     // Why the airline could not be reached at start-up ("" once it answered).
     std::string sinAerolinea_;
     bool descargaAbierta_ = false;

@@ -9,6 +9,22 @@
 
 #include "compilacion.h"
 
+// A moment of the flight: when (UTC ms) and the fuel on board then (kg).
+struct MomentoVuelo {
+    std::int64_t utcMs = 0;
+    std::int64_t fobKg = 0;
+    bool operator==(const MomentoVuelo& otro) const { return utcMs == otro.utcMs && fobKg == otro.fobKg; }
+};
+
+// The landing card's figures of the landing of the flight, as the flight's summary keeps them; each missing when
+// X-Plane did not give what it is worked out from.
+struct FigurasTarjeta {
+    std::optional<double> cargaG, cabeceo, alabeo, iasNudos, gsNudos;  // g, deg (bank right positive), kt
+    std::optional<double> vientoCaraNudos, vientoCruzadoNudos;         // kt: tailwind negative, from the right positive
+    std::optional<double> carreraMetros;                               // m, to 30 kt
+    int rebotes = 0;
+};
+
 struct Variables {
     // Configuration and identity.
     std::string servidor;                         // set from instalacion.ini
@@ -103,6 +119,18 @@ struct Variables {
     std::optional<ValoresDespegue> valoresDespegue;
     std::optional<std::int64_t> cruceroPendiente;   // ft: an automatic cruise change waiting to be sent
     std::optional<std::int64_t> cruceroAutomatico;  // ft: the cruise level the program set by itself in this run
+
+    // The flight's four moments, "out, off, on, in": off-block (engine 1 started: the off-block report's event),
+    // lift-off, the touchdown of the landing of the flight, on-block (engines off at a stop after the landing, or the
+    // PIREP). Each is set once, when it happens; a restart takes them back from the flight's resumen.json.
+    std::optional<MomentoVuelo> calzosFuera, despegueVuelo, tomaVuelo, calzosPuestos;
+    std::optional<FigurasTarjeta> figurasTarjeta;  // once the card of the landing of the flight is complete
+    std::int64_t utcPirepMs = 0;                   // when the airline took the PIREP; 0 before
+
+    // How the airline answers: when it last took a request (2xx), and since when it takes none (UTC ms; 0 for never and
+    // for none failing), with the HTTP status it last answered then (0: not reached, or no answer).
+    std::int64_t utcUltimoInformeMs = 0, utcSinInformeDesdeMs = 0;
+    long estadoSinInforme = 0;
 
     // Touchdown and progress.
     bool TomaVIP = false;

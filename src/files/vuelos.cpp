@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
@@ -37,7 +38,10 @@ std::string nombreCarpetaVuelo(const std::string& fechaUtc, const IdentidadVuelo
            parte(vuelo.reservasID);
 }
 
-std::string carpetaVuelo() {
+namespace {
+
+// Today's name for the loaded booking's folder, and the latest folder it already has (of whatever date), if any.
+std::pair<QString, QString> nombresCarpeta() {
     const IdentidadVuelo vuelo = vueloCargado();
     const std::string hoy = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
     const std::string nombreHoy = nombreCarpetaVuelo(hoy, vuelo);
@@ -46,7 +50,20 @@ std::string carpetaVuelo() {
     QDir vuelos(kCarpetaVuelos);
     QStringList existentes = vuelos.entryList({QString::fromLatin1(kPatronFecha) + resto.mid(1)},
                                               QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    const QString nombre = existentes.isEmpty() ? QString::fromStdString(nombreHoy) : existentes.last();
+    return {QString::fromStdString(nombreHoy), existentes.isEmpty() ? QString() : existentes.last()};
+}
+
+}  // namespace
+
+std::optional<std::string> carpetaVueloExistente() {
+    const QString existente = nombresCarpeta().second;
+    if (existente.isEmpty()) return std::nullopt;
+    return (QString::fromLatin1(kCarpetaVuelos) + "/" + existente).toStdString();
+}
+
+std::string carpetaVuelo() {
+    const auto [nombreHoy, existente] = nombresCarpeta();
+    const QString nombre = existente.isEmpty() ? nombreHoy : existente;
     const QString ruta = QString::fromLatin1(kCarpetaVuelos) + "/" + nombre;
     if (!QDir().mkpath(ruta)) throw std::runtime_error(ruta.toStdString() + ": no se puede crear la carpeta");
     return ruta.toStdString();

@@ -2,6 +2,7 @@
 // The flight record's folder: one folder per booking under vuelos/ in the working folder, for traza.csv, toma.csv,
 // toma.png and traza.gpx.
 
+#include <optional>
 #include <string>
 
 inline constexpr const char* kCarpetaVuelos = "vuelos";
@@ -21,5 +22,7 @@ std::string nombreCarpetaVuelo(const std::string& fechaUtc, const IdentidadVuelo
 // booking already has (of whatever date, the latest) is kept, so that a restart adds to the same files; otherwise
 // today's UTC date names it. Throws std::runtime_error when it cannot be created.
 std::string carpetaVuelo();
+// The loaded booking's folder when it already has one ("vuelos/<name>"), without making it; nothing otherwise.
+std::optional<std::string> carpetaVueloExistente();
 // A file in that folder ("vuelos/<name>/<nombre>"). Throws as carpetaVuelo.
 std::string archivoVuelo(const std::string& nombre);

@@ -102,6 +102,17 @@ ResultadoIntegridad vigilarIntegridad(EstadoIntegridad& e, const MuestraIntegrid
     return r;
 }
 
+std::string enlaceXPlane(const EstadoIntegridad& e, double ahora) {
+    if (!e.ultimaRespuesta) return "sin respuesta todavía";
+    if (ahora - *e.ultimaRespuesta >= kSilencioAvisoS)
+        return "no responde (" + segundos(std::floor(ahora - *e.ultimaRespuesta)) + ")";
+    if (e.repeticion) return "repetición";
+    if (e.pausa) return "en pausa";
+    if (std::fabs(e.multiplicador - 1.0) > kMismoMultiplicador)
+        return "simulación " + detalleMultiplicador(e.multiplicador);
+    return "conectado";
+}
+
 std::string estadoXPlane(const EstadoIntegridad& e, double ahora) {
     if (!e.ultimaRespuesta) return "";
     if (ahora - *e.ultimaRespuesta >= kSilencioAvisoS)

@@ -78,6 +78,11 @@ ResultadoIntegridad vigilarIntegridad(EstadoIntegridad& estado, const MuestraInt
 // "Repetición", "X-Plane en pausa", "Simulación ×4"; "" when it flies normally or has not answered yet.
 std::string estadoXPlane(const EstadoIntegridad& estado, double ahora);
 
+// X-Plane's link as the window's strip says it after "X-Plane: ": "conectado", "no responde (12 s)" (from
+// kSilencioAvisoS of silence on), "repetición", "en pausa", "simulación ×4"; "sin respuesta todavía" before it
+// answered.
+std::string enlaceXPlane(const EstadoIntegridad& estado, double ahora);
+
 // Whether a leg of `millas` NM flown in `segundos` s is flying: the speed it implies is at most 1.5 times the larger
 // ground speed at its ends plus 30 kt, times the time and ground-speed multiplier. The ends are a sample apart (about a
 // second) or ten seconds apart: 1.5 covers a reply that came up to half a period late, and 30 kt the ground speed's

@@ -84,6 +84,24 @@ const char* nombreControl(Control control) {
             return "lbl_eventosPirep";
         case Control::label_ayudaInicio:
             return "label_ayudaInicio";
+        case Control::tira:
+            return "tira";
+        case Control::lbl_tiraXPlane:
+            return "lbl_tiraXPlane";
+        case Control::lbl_tiraAerolinea:
+            return "lbl_tiraAerolinea";
+        case Control::lbl_tiraBloque:
+            return "lbl_tiraBloque";
+        case Control::lbl_tiraVuelo:
+            return "lbl_tiraVuelo";
+        case Control::lbl_tiraEta:
+            return "lbl_tiraEta";
+        case Control::lbl_tiraCombustible:
+            return "lbl_tiraCombustible";
+        case Control::lbl_resumenToma:
+            return "lbl_resumenToma";
+        case Control::lbl_resumenPirep:
+            return "lbl_resumenPirep";
         case Control::VentanaPrincipal:
             return "VentanaPrincipal";
         case Control::kCuenta:

@@ -56,7 +56,17 @@ enum class Control {
     lbl_eventosToma,
     lbl_eventosPirep,
     label_ayudaInicio,  // the home page's note: what the program did by itself
-    VentanaPrincipal,   // the form as a whole: what a notice of the loops is shown over
+    // The strip below the pages, and the flight's summary on the pages that send the PIREP.
+    tira,
+    lbl_tiraXPlane,
+    lbl_tiraAerolinea,
+    lbl_tiraBloque,
+    lbl_tiraVuelo,
+    lbl_tiraEta,
+    lbl_tiraCombustible,
+    lbl_resumenToma,
+    lbl_resumenPirep,
+    VentanaPrincipal,  // the form as a whole: what a notice of the loops is shown over
     kCuenta
 };
 inline constexpr std::size_t kNumeroControles = static_cast<std::size_t>(Control::kCuenta);

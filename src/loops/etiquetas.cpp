@@ -9,6 +9,7 @@
 
 #include "core/numeros.h"
 #include "core/paradas.h"
+#include "core/reloj.h"
 #include "core/variables.h"
 #include "files/eventos.h"
 #include "files/traza.h"
@@ -19,6 +20,7 @@
 #include "loops/informes_unicos.h"
 #include "loops/pagina_inicio.h"
 #include "loops/progreso.h"
+#include "loops/tira.h"
 #include "sim/xpdata.h"
 
 namespace {
@@ -115,10 +117,19 @@ FinPasada muestraYPantalla(const EntornoPasada& entorno, EstadoPasada& estado, s
         cambiosPaginaInicio(copia, copia.faseNombrada, porcentaje, cambios);
         cambios.push_back(cambioTexto(Control::lbl_estadoXP, copia.estadoXPlane));
         if (copia.eventosAnotados != estado.eventosMostrados) {
-            const Cambios lista = cambiosEventos(eventosDelVuelo());
+            const std::vector<EventoRegistrado> eventos = eventosDelVuelo();
+            const Cambios lista = cambiosEventos(eventos);
             cambios.insert(cambios.end(), lista.begin(), lista.end());
             estado.eventosMostrados = copia.eventosAnotados;
+            estado.eventosRegistro = static_cast<std::int64_t>(eventos.size());
         }
+        // The strip and the summary before the PIREP, from the same copy.
+        const std::int64_t utc = ahoraUtcMs();
+        const Cambios tira = cambiosTira(copia, enlaceXPlane(estado.integridad, segundosDesde(estado.origen)), utc);
+        cambios.insert(cambios.end(), tira.begin(), tira.end());
+        const std::string resumen = textoResumenPirep(copia, estado.eventosRegistro, utc);
+        cambios.push_back(cambioTexto(Control::lbl_resumenToma, resumen));
+        cambios.push_back(cambioTexto(Control::lbl_resumenPirep, resumen));
         if (copia.cruceroAutomatico && copia.cruceroAutomatico != estado.cruceroAvisado) {
             cambios.push_back(
                 cambioTexto(Control::label_ayudaInicio, avisoCruceroAutomatico(*copia.cruceroAutomatico)));

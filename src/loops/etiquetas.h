@@ -26,6 +26,8 @@ struct EstadoPasada {
     std::chrono::steady_clock::time_point origen = std::chrono::steady_clock::now();  // the watch's clock starts here
     // How many events of this run the window's lists show; nothing before the first pass.
     std::optional<std::uint64_t> eventosMostrados;
+    // How many events the flight's record holds (all runs), as the summary counts them.
+    std::int64_t eventosRegistro = 0;
     // The pilot has been told that the flight cannot be saved (once a run).
     bool falloGuardadoAvisado = false;
     // The automatic cruise change the home page tells of.

@@ -45,7 +45,14 @@ std::string lineaEventoPiloto(const EventoRegistrado& evento) {
 std::string textoEventos(const std::vector<EventoRegistrado>& eventos) {
     if (eventos.empty()) return "Sin sucesos de X-Plane en este vuelo.";
     std::string texto;
-    for (const EventoRegistrado& e : eventos) texto += (texto.empty() ? "" : "\n") + lineaEventoPiloto(e);
+    std::size_t desde = 0;
+    if (eventos.size() > kMaximoEventosMostrados) {
+        desde = eventos.size() - (kMaximoEventosMostrados - 1);
+        texto = "… " + std::to_string(desde) + (desde == 1 ? " suceso" : " sucesos") +
+                " antes de estos (todos en eventos.csv)";
+    }
+    for (std::size_t i = desde; i < eventos.size(); ++i)
+        texto += (texto.empty() ? "" : "\n") + lineaEventoPiloto(eventos[i]);
     return texto;
 }
 

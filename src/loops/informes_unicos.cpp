@@ -7,7 +7,9 @@
 #include <QLoggingCategory>
 
 #include "core/paradas.h"
+#include "core/reloj.h"
 #include "core/variables.h"
+#include "files/resumen.h"
 #include "files/statustxt.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
@@ -39,11 +41,12 @@ void enviarUnaVez(const Peticion& peticion, bool Variables::*enviado, const std:
 }  // namespace
 
 void anotarEventosUnicos(bool ascensoPasadaMitad) {
-    bool anotado = false;
+    bool anotado = false, momento = false;
     {
         Cerrojo cerrojo(cerrojoEstado);
         Variables& v = variables;
         if (!v.muestraRecibida || v.sinDatosVivos) return;
+        const MomentoVuelo ahora{ahoraUtcMs(), v.FOB};
         if (v.Motores && !v.Parar && !v.fobSalida) {
             v.fobSalida = v.FOB;
             anotado = true;
@@ -53,9 +56,24 @@ void anotarEventosUnicos(bool ascensoPasadaMitad) {
             v.valoresDespegue = Variables::ValoresDespegue{v.VientoD, v.VientoV, v.Rumbo, v.FOB};
             anotado = true;
         }
+        // The flight's moments, each once: off-block with the off-block event, lift-off with the take-off's, on-block
+        // at the first stop with the engines off after the landing of the flight.
+        if (v.fobSalida && !v.calzosFuera) {
+            v.calzosFuera = ahora;
+            momento = true;
+        }
+        if (v.Salida && v.calzosFuera && !v.despegueVuelo) {
+            v.despegueVuelo = ahora;
+            momento = true;
+        }
+        if (v.tomaVuelo && !v.calzosPuestos && v.OnGround && v.GS == 0 && !v.Motores) {
+            v.calzosPuestos = ahora;
+            momento = true;
+        }
         if (ascensoPasadaMitad && !v.cruceroPendiente) v.cruceroPendiente = v.MSL;
     }
     if (anotado) EscribirStatus();
+    if (momento) guardarResumen();
 }
 
 void enviarInformesUnicos(const std::function<bool()>& abandonar) {

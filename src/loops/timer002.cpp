@@ -14,9 +14,11 @@
 #include "core/hilos.h"
 #include "core/numeros.h"
 #include "core/paradas.h"
+#include "core/reloj.h"
 #include "core/variables.h"
 #include "files/eventos.h"
 #include "files/registro_toma.h"
+#include "files/resumen.h"
 #include "files/statustxt.h"
 #include "files/vuelos.h"
 #include "flight/aterrizaje.h"
@@ -118,13 +120,25 @@ private:
     std::thread hilo_;
 };
 
-// The landing of the flight: the capture, its report, and the rate on the page Toma.
-std::unique_ptr<Informe> capturar(const LecturaToma& contacto, const Entregar& entregar) {
+// The landing of the flight: the capture, its report, and the rate on the page Toma. The touchdown's moment is the
+// contact reading's (segundoContacto on the watcher's clock, ahora the clock now).
+std::unique_ptr<Informe> capturar(const LecturaToma& contacto, double segundoContacto, double ahora,
+                                  const Entregar& entregar) {
     std::optional<Peticion> peticion;
     try {
         peticion = Toma(contacto);
     } catch (const std::exception& error) {
         qCWarning(lcVigilante).noquote() << "Toma:" << error.what();
+    }
+    if (peticion) {
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            const auto msDesdeContacto = static_cast<std::int64_t>((ahora - segundoContacto) * 1000.0);
+            variables.tomaVuelo =
+                MomentoVuelo{ahoraUtcMs() - msDesdeContacto,
+                             contacto.combustibleKg ? redondearEntero(*contacto.combustibleKg) : variables.FOB};
+        }
+        guardarResumen();
     }
     std::int64_t rate = 0;
     {
@@ -151,11 +165,31 @@ std::string textoNoVista(const VigiaToma& vigia) {
            "movió el avión)";
 }
 
+// The card's figures as the flight's summary keeps them.
+FigurasTarjeta figuras(const Aterrizaje& a) {
+    FigurasTarjeta f;
+    f.cargaG = a.cargaMaximaG;
+    f.cabeceo = a.cabeceo;
+    f.alabeo = a.alabeo;
+    f.iasNudos = a.iasNudos;
+    f.gsNudos = a.gsNudos;
+    f.vientoCaraNudos = a.vientoCaraNudos;
+    f.vientoCruzadoNudos = a.vientoCruzadoNudos;
+    f.carreraMetros = a.carreraMetros;
+    f.rebotes = a.rebotes;
+    return f;
+}
+
 void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& entregar, bool definitiva) {
     auto aterrizaje = std::make_shared<const Aterrizaje>(analizarAterrizaje(lecturas));
     if (!aterrizaje->hayContacto) return;
     Cambios cambios = cambiosTarjetaToma(aterrizaje, definitiva);
     if (definitiva) {
+        {
+            Cerrojo cerrojo(cerrojoEstado);
+            variables.figurasTarjeta = figuras(*aterrizaje);
+        }
+        guardarResumen();
         try {
             cambios.push_back(cambioGuardar(Control::tarjetaToma, archivoVuelo(kArchivoTomaPng)));
         } catch (const std::exception& error) {
@@ -230,7 +264,8 @@ void timer002(const Entregar& entregar) {
                     entregar({cambioTexto(Control::lbl_Toma, textoNoVista(vigia)), cambioPagina(Control::Toma)});
                     break;
                 case SucesoVigia::Asentada:
-                    informe = capturar(lecturaDeLaToma(vigia), entregar);
+                    informe = capturar(lecturaDeLaToma(vigia), vigia.lecturas[vigia.contacto].segundo,
+                                       segundosDesde(origen), entregar);
                     entregada = inicio;
                     break;
                 case SucesoVigia::Ninguno:

@@ -12,6 +12,7 @@
 
 #include "core/instalacion.h"
 #include "core/numeros.h"
+#include "core/reloj.h"
 #include "core/unidades.h"
 #include "core/variables.h"
 #include "sim/xpc.h"
@@ -346,11 +347,7 @@ bool DatosXP() {
     }
     if (gs && msl && agl) guardar(&Variables::muestraRecibida, true);
     // When these values were X-Plane's: the reports carry none older than they may.
-    if (respondida)
-        guardar(&Variables::utcMuestraMs,
-                static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count()));
+    if (respondida) guardar(&Variables::utcMuestraMs, ahoraUtcMs());
     return respondida;
 }
 

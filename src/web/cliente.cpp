@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include "core/instalacion.h"
+#include "core/reloj.h"
 #include "core/texto.h"
 #include "core/variables.h"
 #include "files/archivos.h"
@@ -121,6 +122,21 @@ bool sinConexion(CURLcode codigo) {
     }
 }
 
+// What the window's strip says of the airline: the last request it took, or since when it takes none.
+void anotarRespuesta(bool aceptada, long estado) {
+    const std::int64_t ahora = ahoraUtcMs();
+    Cerrojo cerrojo(cerrojoEstado);
+    Variables& v = variables;
+    if (aceptada) {
+        v.utcUltimoInformeMs = ahora;
+        v.utcSinInformeDesdeMs = 0;
+        v.estadoSinInforme = 0;
+        return;
+    }
+    if (v.utcSinInformeDesdeMs == 0) v.utcSinInformeDesdeMs = ahora;
+    v.estadoSinInforme = estado;
+}
+
 struct Enganche {
     CURLM* multi;
     CURL* easy;
@@ -228,8 +244,12 @@ RespuestaWeb LeerWeb(const Peticion& peticion, const std::function<bool()>& aban
     transferencia.ca = ajustes.ca;
     transferencia.abandonar = abandonar;
     try {
-        return transferir(transferencia);
+        RespuestaWeb respuesta = transferir(transferencia);
+        anotarRespuesta(respuesta.aceptada(), respuesta.estado);
+        return respuesta;
     } catch (const FalloTransferencia& error) {
+        // An abandoned request says nothing of the airline.
+        if (!(abandonar && abandonar())) anotarRespuesta(false, 0);
         if (error.sinConexion()) throw FalloSinConexion(error.what(), kClaveServidor, servidor);
         throw FalloDireccion(error.what(), kClaveServidor, servidor);
     } catch (const std::runtime_error& error) {

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include "core/numeros.h"
+#include "core/reloj.h"
 #include "core/texto.h"
 #include "core/variables.h"
 #include "files/statustxt.h"
@@ -24,11 +25,6 @@ Q_LOGGING_CATEGORY(lcInformes, "trazavuelo.informes", QtCriticalMsg)
 
 // The periodic report carries only values a sample of this long ago filled at most.
 constexpr std::int64_t kEdadMaximaMuestraMs = 10000;
-
-std::int64_t ahoraUtcMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 struct Distancias {
     std::optional<double> origen, destino;  // NM, 4 decimals

@@ -7,8 +7,10 @@
 
 #include "core/numeros.h"
 #include "core/paradas.h"
+#include "core/reloj.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/resumen.h"
 #include "files/statustxt.h"
 #include "web/catalogo.h"
 #include "web/cliente.h"
@@ -54,6 +56,14 @@ ResultadoCierre Pirep(std::string* motivo) {
         qCWarning(lcPirep).noquote() << "Pirep:" << error.what();
         return noHecho(error.what());
     }
+    {
+        // The flight's summary complete: the PIREP's moment, and on-block then if the engines were never seen off.
+        Cerrojo cerrojo(cerrojoEstado);
+        Variables& v = variables;
+        v.utcPirepMs = ahoraUtcMs();
+        if (!v.calzosPuestos) v.calzosPuestos = MomentoVuelo{v.utcPirepMs, v.FOB};
+    }
+    guardarResumen();
     try {
         BorrarStatus();
     } catch (const std::exception& error) {

@@ -2,17 +2,21 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTextStream>
 
 #include "app/ui.h"
 #include "comun/entorno.h"
 #include "core/variables.h"
+#include "files/bitacora.h"
+#include "files/resumen.h"
 
 namespace {
 
@@ -91,6 +95,66 @@ TEST_F(Ventana, TheSideBarMarksThePageShownAndNoOther) {
     QApplication::processEvents();
     QPushButton* inicio = ui->widget<QPushButton>("btn_Inicio");
     EXPECT_EQ(inicio->grab().toImage().pixelColor(inicio->width() / 2, 2), QColor(0x1f, 0x30, 0x42));
+}
+
+TEST_F(Ventana, TheLogbookListsEveryFlightWithItsTotalsOpensOneAndExportsTheTable) {
+    ResumenVuelo r;
+    r.version = "1.0.0";
+    r.vuelo = "ATV1234";
+    r.origen = "LEMD";
+    r.destino = "LEVC";
+    r.reserva = "4711";
+    const std::int64_t calzos = 1798624920000;  // 2026-12-30T10:02:00Z
+    r.calzosFuera = MomentoVuelo{calzos, 5400};
+    r.despegue = MomentoVuelo{calzos + 7 * 60000, 5300};
+    r.toma = MomentoVuelo{calzos + 39 * 60000, 4310};
+    r.calzos = MomentoVuelo{calzos + 44 * 60000, 4290};
+    r.tomaFpm = -180;
+    r.distanciaMillas = 154.6;
+    const QString carpeta = "vuelos/2026-12-30_ATV1234_LEMD-LEVC_4711";
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    escribir((carpeta + "/resumen.json").toStdString(), jsonResumen(r));
+    QImage tarjeta(300, 180, QImage::Format_RGB32);
+    tarjeta.fill(QColor(0x16, 0x21, 0x2d));
+    ASSERT_TRUE(tarjeta.save(carpeta + "/toma.png"));
+    ASSERT_TRUE(QDir().mkpath("vuelos/2026-12-29_ATV7_LEBL-LEMD_4700"));
+
+    auto ui = abrir();
+    pulsar(*ui, "btn_bitacora");
+    EXPECT_EQ(ui->paginaActual(), "Bitacora");
+    EXPECT_TRUE(ui->widget<QPushButton>("btn_bitacora")->property("actual").toBool());
+    EXPECT_EQ(texto(*ui, "lbl_bitacoraTotales"),
+              QString::fromUtf8("2 vuelos · 0:44 h de bloque · 0:32 h de vuelo · 1 toma · media −180 fpm · más suave "
+                                "−180 fpm"));
+    auto* tabla = ui->widget<QTableWidget>("tabla_bitacora");
+    ASSERT_NE(tabla, nullptr);
+    ASSERT_EQ(tabla->rowCount(), 2);
+    const auto celda = [tabla](int fila, int columna) { return tabla->item(fila, columna)->text(); };
+    EXPECT_EQ(celda(0, 0), "2026-12-30");
+    EXPECT_EQ(celda(0, 2), "LEMD - LEVC");
+    EXPECT_EQ(celda(0, 3), "0:44");
+    EXPECT_EQ(celda(0, 5), QString::fromUtf8("−180 fpm"));
+    EXPECT_EQ(celda(0, 6), "155 NM");
+    EXPECT_EQ(celda(1, 1), "ATV7");
+    EXPECT_TRUE(celda(1, 8).startsWith("sin resumen.json"));
+
+    // The first row opens that flight's card and figures, and goes back.
+    pulsar(*ui, "btn_bitacoraVer");
+    EXPECT_EQ(ui->paginaActual(), "BitacoraVuelo");
+    EXPECT_TRUE(ui->widget<QPushButton>("btn_bitacora")->property("actual").toBool());
+    EXPECT_EQ(texto(*ui, "lbl_bitacoraVueloTitulo"), "ATV1234 LEMD - LEVC, 2026-12-30");
+    EXPECT_TRUE(texto(*ui, "lbl_bitacoraVueloCifras").contains(QString::fromUtf8("Toma: −180 fpm")));
+    EXPECT_FALSE(ui->widget<QLabel>("lbl_bitacoraVueloTarjeta")->pixmap(Qt::ReturnByValue).isNull());
+    pulsar(*ui, "btn_bitacoraVolver");
+    EXPECT_EQ(ui->paginaActual(), "Bitacora");
+    tabla->selectRow(1);
+    pulsar(*ui, "btn_bitacoraVer");
+    EXPECT_TRUE(texto(*ui, "lbl_bitacoraVueloTarjeta").contains("no tiene la tarjeta"));
+    pulsar(*ui, "btn_bitacoraVolver");
+
+    pulsar(*ui, "btn_bitacoraExportar");
+    EXPECT_EQ(contenido("bitacora.csv"), csvBitacora(leerBitacora("vuelos")));
+    EXPECT_TRUE(texto(*ui, "lbl_bitacoraAviso").startsWith(QString::fromUtf8("Bitácora exportada a ")));
 }
 
 TEST_F(Ventana, TheHomeLabelsAreBuiltFromTheBookingAsPlainText) {

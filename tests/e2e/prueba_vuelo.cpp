@@ -16,6 +16,7 @@
 #include "files/archivos.h"
 #include "files/gpx.h"
 #include "files/registro_toma.h"
+#include "files/resumen.h"
 #include "files/statustxt.h"
 #include "files/traza.h"
 #include "files/vuelos.h"
@@ -289,6 +290,10 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     EXPECT_EQ(guardado[17], "4711");
     EXPECT_EQ(guardado[18], "1");  // off-block reported
     EXPECT_EQ(guardado[19], "1");  // take-off reported
+    // The killed run's summary knew off-block and lift-off already.
+    const ResumenVuelo resumenAntes = leerResumenJson(contenido(carpeta + kArchivoResumen));
+    ASSERT_TRUE(resumenAntes.calzosFuera && resumenAntes.despegue);
+    EXPECT_FALSE(resumenAntes.toma);
     const auto antes = aerolinea_.peticiones("VueloActivoModificar.php");
     ASSERT_FALSE(antes.empty());
     const double recorridoAntes = numero(antes.back(), "distanciaRecorrida");
@@ -333,6 +338,26 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     const std::vector<PuntoTraza> traza = leerTraza(carpeta + kArchivoTraza);
     EXPECT_GT(traza.size(), puntosAntes + 30);
     for (std::size_t i = 1; i < traza.size(); ++i) EXPECT_GE(traza[i].horaUtc, traza[i - 1].horaUtc) << i;
+
+    // The summary across the kill: the moments the killed run saw, the ones this run saw, in order, with the fuel
+    // going down and what the PIREP sent.
+    const ResumenVuelo resumen = leerResumenJson(contenido(carpeta + kArchivoResumen));
+    EXPECT_EQ(resumen.calzosFuera, resumenAntes.calzosFuera);
+    EXPECT_EQ(resumen.despegue, resumenAntes.despegue);
+    ASSERT_TRUE(resumen.toma && resumen.calzos);
+    EXPECT_LT(resumen.calzosFuera->utcMs, resumen.despegue->utcMs);
+    EXPECT_LT(resumen.despegue->utcMs, resumen.toma->utcMs);
+    EXPECT_LE(resumen.toma->utcMs, resumen.calzos->utcMs);
+    EXPECT_LE(resumen.calzos->utcMs, resumen.utcPirepMs);
+    EXPECT_GT(resumen.calzosFuera->fobKg, resumen.despegue->fobKg);
+    EXPECT_GT(resumen.despegue->fobKg, resumen.toma->fobKg);
+    EXPECT_GE(resumen.toma->fobKg, resumen.calzos->fobKg);
+    EXPECT_EQ(static_cast<double>(resumen.calzos->fobKg), numero(pireps[0], "FOB"));
+    ASSERT_TRUE(resumen.tomaFpm);
+    EXPECT_EQ(static_cast<double>(*resumen.tomaFpm), numero(pireps[0], "toma"));
+    EXPECT_NEAR(resumen.distanciaMillas, numero(pireps[0], "distanciaRecorrida"), 0.5);
+    EXPECT_GT(*tiempoBloqueS(resumen, 0), *tiempoVueloS(resumen, 0));
+    EXPECT_EQ(resumen.version, "1.0.0");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -96,7 +97,28 @@ TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
         {Tipo::TextoSiLibre, Control::LE_crucero, "24000"},
         {Tipo::Texto, Control::label_Crucero, "24000"},
     };
-    EXPECT_EQ(cambios(), esperados);
+    // The strip and the summary (tested on their own, tests/loops/prueba_tira.cpp) come once each, before the cruise
+    // field.
+    const std::vector<Control> tiraYResumen{Control::tira,
+                                            Control::lbl_tiraXPlane,
+                                            Control::lbl_tiraAerolinea,
+                                            Control::lbl_tiraBloque,
+                                            Control::lbl_tiraVuelo,
+                                            Control::lbl_tiraEta,
+                                            Control::lbl_tiraCombustible,
+                                            Control::lbl_resumenToma,
+                                            Control::lbl_resumenPirep};
+    Cambios resto;
+    std::vector<Control> vistos;
+    for (const CambioWidget& cambio : cambios()) {
+        if (std::find(tiraYResumen.begin(), tiraYResumen.end(), cambio.control) != tiraYResumen.end())
+            vistos.push_back(cambio.control);
+        else
+            resto.push_back(cambio);
+    }
+    EXPECT_EQ(resto, esperados);
+    EXPECT_EQ(vistos, tiraYResumen);
+    EXPECT_EQ(ultimoTexto(Control::lbl_tiraXPlane), "X-Plane: conectado");
 }
 
 TEST_F(Etiquetas, ThePressureLabelHidesAbove20000Ft) {

@@ -8,8 +8,11 @@
 #include "core/paradas.h"
 #include "core/variables.h"
 #include "files/archivos.h"
+#include "files/csv.h"
 #include "files/eventos.h"
 #include "files/registro_toma.h"
+#include "files/resumen.h"
+#include "files/vuelos.h"
 #include "flight/aterrizaje.h"
 #include "flight/toma.h"
 #include "loops/bucles.h"
@@ -436,6 +439,20 @@ TEST_F(Toma_, ATouchAndGoIsAnEventAndTheLastLandingIsTheFlights) {
     ASSERT_EQ(toques.size(), 1u);
     EXPECT_NEAR(std::stoi(toques[0]), -350, 10);
     ASSERT_TRUE(esperarHasta([this] { return paginasToma() == 1; }, 5s));
+
+    // The flight's summary: the touchdown of the last landing, after the touch-and-go, which it counts.
+    const ResumenVuelo resumen = leerResumenJson(LeerTxt(archivoVuelo(kArchivoResumen)));
+    ASSERT_TRUE(resumen.toma);
+    EXPECT_EQ(resumen.tomaFpm, rtoma());
+    EXPECT_EQ(resumen.eventos.at("toque_y_despegue"), 1);
+    const std::string toque = eventosDelVuelo().front().horaUtc;
+    const auto momentoToque = leerHoraUtc(toque);
+    ASSERT_TRUE(momentoToque);
+    const auto msToque =
+        std::chrono::duration_cast<std::chrono::milliseconds>(momentoToque->time_since_epoch()).count();
+    // Flown at 6 times real time, the circuit between the two contacts lasts more than 20 s of the clock.
+    EXPECT_GT(resumen.toma->utcMs - msToque, 20000) << toque;
+    EXPECT_LT(resumen.toma->utcMs, msToque + 60000) << toque;
 }
 
 TEST_F(Toma_, PauseSimRateAndReplayAreWatchedShownAndRecordedAndNothingIsTakenFromThem) {

@@ -93,12 +93,15 @@ protected:
 
     void SetUp() override {
         EnDirectorioTemporal::SetUp();
+        fijarInstalacion(instalacionConSimulador());
+        simuladorEnVuelo();
+    }
+    Instalacion instalacionConSimulador() {
         Instalacion ajustes = instalacionPorDefecto();
         ajustes.xplaneHost = "127.0.0.1";
         ajustes.xplanePuerto = sim.puerto();
         ajustes.esperaXplane = kEsperaMs;
-        fijarInstalacion(ajustes);
-        simuladorEnVuelo();
+        return ajustes;
     }
 
     // In flight, every value away from the old ones of valoresAntiguos, nothing left empty.
@@ -351,7 +354,7 @@ TEST_F(Muestreo, NobodyListeningIsASilentSimulator) {
     EXPECT_FALSE(variables.Simulador);
 }
 
-TEST_F(Muestreo, AConnectionThatCannotBeOpenedIsPassedToTheCaller) {
+TEST_F(Muestreo, AHostNameNotKnownYetIsASimulatorThatDoesNotAnswerAndASampleCannotBeTaken) {
     Instalacion ajustes = instalacion();
     ajustes.xplaneHost = "simulador.invalid";
     fijarInstalacion(ajustes);
@@ -359,11 +362,21 @@ TEST_F(Muestreo, AConnectionThatCannotBeOpenedIsPassedToTheCaller) {
         Cerrojo cerrojo(cerrojoEstado);
         variables.Simulador = true;
     }
-    EXPECT_THROW(XPconexion(), std::runtime_error);
+    // The presence check says it (the page NoSimulador waits for the name); a sample or a reading cannot be taken.
+    EXPECT_NO_THROW(XPconexion());
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        EXPECT_FALSE(variables.Simulador);
+        EXPECT_TRUE(variables.xplaneSinNombre);
+    }
     EXPECT_THROW(DatosXP(), std::runtime_error);
     EXPECT_THROW(LeerToma(), std::runtime_error);
+    // Once the name resolves, the check answers as before.
+    fijarInstalacion(instalacionConSimulador());
+    XPconexion();
     Cerrojo cerrojo(cerrojoEstado);
     EXPECT_TRUE(variables.Simulador);
+    EXPECT_FALSE(variables.xplaneSinNombre);
 }
 
 TEST_F(Muestreo, ALateReplyNeverLandsInALaterSample) {

@@ -1,0 +1,8 @@
+#include "core/reloj.h"
+
+#include <chrono>
+
+std::int64_t ahoraUtcMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}

@@ -1,0 +1,140 @@
+#include "files/bitacora.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+
+#include <QDir>
+#include <QStringList>
+
+#include "core/numeros.h"
+#include "files/archivos.h"
+#include "files/csv.h"
+#include "files/eventos.h"
+
+namespace {
+
+constexpr std::size_t kLargoFecha = 10;  // "YYYY-MM-DD"
+constexpr const char* kBom = "\xEF\xBB\xBF";
+constexpr const char* kFinFila = "\r\n";
+
+bool esFecha(const std::string& t) {
+    if (t.size() != kLargoFecha || t[4] != '-' || t[7] != '-') return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (i != 4 && i != 7 && (t[i] < '0' || t[i] > '9')) return false;
+    return true;
+}
+
+// "<fecha>_<vuelo>_<origen>-<destino>_<reserva>", its parts as the record names them (vuelos.h); what does not fit
+// is left empty.
+void desdeNombre(const std::string& nombre, EntradaBitacora& e) {
+    if (nombre.size() <= kLargoFecha || !esFecha(nombre.substr(0, kLargoFecha)) || nombre[kLargoFecha] != '_') return;
+    e.fecha = nombre.substr(0, kLargoFecha);
+    std::string resto = nombre.substr(kLargoFecha + 1);
+    const auto reserva = resto.rfind('_');
+    if (reserva == std::string::npos) return;
+    resto.resize(reserva);
+    const auto guion = resto.rfind('-');
+    if (guion == std::string::npos) return;
+    e.destino = resto.substr(guion + 1);
+    resto.resize(guion);
+    const auto barra = resto.rfind('_');
+    if (barra == std::string::npos) return;
+    e.origen = resto.substr(barra + 1);
+    e.vuelo = resto.substr(0, barra);
+}
+
+std::string fechaDe(std::int64_t utcMs) {
+    return horaUtc(std::chrono::system_clock::time_point(std::chrono::milliseconds(utcMs))).substr(0, kLargoFecha);
+}
+
+void desdeResumen(const ResumenVuelo& r, EntradaBitacora& e) {
+    if (r.calzosFuera) e.fecha = fechaDe(r.calzosFuera->utcMs);
+    e.vuelo = r.vuelo;
+    e.origen = r.origen;
+    e.destino = r.destino;
+    if (r.calzosFuera && r.calzos) e.bloqueS = tiempoBloqueS(r, 0);
+    if (r.despegue && r.toma) e.vueloS = tiempoVueloS(r, 0);
+    e.tomaFpm = r.tomaFpm;
+    e.distanciaMillas = r.distanciaMillas;
+    e.eventos = 0;
+    for (const auto& [tipo, cuantos] : r.eventos) e.eventos += cuantos;
+}
+
+EntradaBitacora entrada(const QDir& vuelos, const QString& nombre) {
+    EntradaBitacora e;
+    e.carpeta = (vuelos.path() + "/" + nombre).toStdString();
+    desdeNombre(nombre.toStdString(), e);
+    const std::string resumen = e.carpeta + "/" + kArchivoResumen;
+    if (ExisteArchivo(resumen)) {
+        try {
+            e.resumen = leerResumenJson(LeerTxt(resumen));
+            desdeResumen(*e.resumen, e);
+            return e;
+        } catch (const std::exception& error) {
+            e.danado = std::string(kArchivoResumen) + " dañado: " + error.what();
+        }
+    }
+    try {
+        const std::string eventos = e.carpeta + "/" + kArchivoEventos;
+        if (ExisteArchivo(eventos)) e.eventos = static_cast<std::int64_t>(leerEventos(eventos).size());
+    } catch (const std::exception&) {
+        // Unreadable: no events to count.
+    }
+    return e;
+}
+
+std::string campo(const std::optional<std::int64_t>& valor) { return valor ? textoEntero(*valor) : ""; }
+
+}  // namespace
+
+std::string textoDuracion(std::int64_t segundos) {
+    const std::int64_t minutos = std::max<std::int64_t>(segundos, 0) / 60;
+    const std::int64_t resto = minutos % 60;
+    return textoEntero(minutos / 60) + ":" + (resto < 10 ? "0" : "") + textoEntero(resto);
+}
+
+std::vector<EntradaBitacora> leerBitacora(const std::string& carpetaVuelos) {
+    const QDir vuelos(QString::fromStdString(carpetaVuelos));
+    std::vector<EntradaBitacora> entradas;
+    if (!vuelos.exists()) return entradas;
+    const QStringList nombres = vuelos.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    entradas.reserve(static_cast<std::size_t>(nombres.size()));
+    for (const QString& nombre : nombres) entradas.push_back(entrada(vuelos, nombre));
+    std::stable_sort(entradas.begin(), entradas.end(), [](const EntradaBitacora& a, const EntradaBitacora& b) {
+        return a.fecha != b.fecha ? a.fecha > b.fecha : a.carpeta > b.carpeta;
+    });
+    return entradas;
+}
+
+TotalesBitacora totalesBitacora(const std::vector<EntradaBitacora>& entradas) {
+    TotalesBitacora t;
+    t.vuelos = entradas.size();
+    double suma = 0.0;
+    for (const EntradaBitacora& e : entradas) {
+        t.bloqueS += e.bloqueS.value_or(0);
+        t.vueloS += e.vueloS.value_or(0);
+        if (!e.tomaFpm) continue;
+        ++t.tomas;
+        suma += static_cast<double>(*e.tomaFpm);
+        if (!t.tomaMasSuaveFpm || std::abs(*e.tomaFpm) < std::abs(*t.tomaMasSuaveFpm)) t.tomaMasSuaveFpm = e.tomaFpm;
+    }
+    if (t.tomas > 0) t.tomaMediaFpm = suma / static_cast<double>(t.tomas);
+    return t;
+}
+
+std::string csvBitacora(const std::vector<EntradaBitacora>& entradas) {
+    std::string texto = std::string(kBom) +
+                        "fecha,vuelo,origen,destino,tiempo_bloque,tiempo_vuelo,toma_fpm,distancia_nm,sucesos,carpeta" +
+                        kFinFila;
+    for (const EntradaBitacora& e : entradas) {
+        const std::string bloque = e.bloqueS ? textoDuracion(*e.bloqueS) : "";
+        const std::string vuelo = e.vueloS ? textoDuracion(*e.vueloS) : "";
+        const std::string distancia = e.distanciaMillas ? textoEntero(redondearEntero(*e.distanciaMillas)) : "";
+        texto += campoCsv(e.fecha) + "," + campoCsv(e.vuelo) + "," + campoCsv(e.origen) + "," + campoCsv(e.destino) +
+                 "," + bloque + "," + vuelo + "," + campo(e.tomaFpm) + "," + distancia + "," + textoEntero(e.eventos) +
+                 "," + campoCsv(e.carpeta) + kFinFila;
+    }
+    return texto;
+}

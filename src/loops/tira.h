@@ -1,0 +1,27 @@
+#pragma once
+// The strip below the pages and the flight's summary before the PIREP: pure functions of one copy of the record, made
+// once a second by the live display loop.
+
+#include <cstdint>
+#include <string>
+
+#include "core/variables.h"
+#include "loops/cambios.h"
+
+// The airline's link after "Altaruta VA: ": "último informe hace 4 s" ("hace 3 min" from two minutes on), "sin
+// conexión desde 17:02 UTC, reintentando", "responde 503 desde 17:02 UTC, reintentando", "sin informes todavía".
+std::string enlaceAerolinea(const Variables& v, std::int64_t ahoraUtcMs);
+
+// The estimated time of arrival, "17:45 UTC": now plus the distance to the destination over the ground speed the
+// aircraft makes good in real time (its own times X-Plane's multiplier); "—" on the ground, without a live sample, or
+// below 50 kt, where it means nothing.
+std::string textoEta(const Variables& v, std::int64_t ahoraUtcMs);
+
+// The strip's changes, in its order: shown, X-Plane's link (enlaceXPlane, flight/integridad.h), the airline's, block
+// time (from off-block), flight time (from lift-off), ETA and fuel used since off-block; "—" for what has not begun.
+Cambios cambiosTira(const Variables& v, const std::string& enlaceXPlane, std::int64_t ahoraUtcMs);
+
+// The summary shown before the PIREP is sent, in four lines: the four moments (UTC); block and flight time, fuel used
+// and distance flown; what goes to the airline (the PIREP's rate, fuel and distance); what stays in the record (the
+// card, the track and `eventos` events).
+std::string textoResumenPirep(const Variables& v, std::int64_t eventos, std::int64_t ahoraUtcMs);

@@ -1,0 +1,240 @@
+// The flight's summary (resumen.json) and the logbook that reads every flight's back.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "comun/entorno.h"
+#include "core/variables.h"
+#include "files/archivos.h"
+#include "files/bitacora.h"
+#include "files/csv.h"
+#include "files/eventos.h"
+#include "files/resumen.h"
+#include "files/statustxt.h"
+#include "files/vuelos.h"
+
+namespace {
+
+using Bitacora = EnDirectorioTemporal;
+
+constexpr std::int64_t kMinuto = 60000;
+// 2026-12-30T10:02:00Z.
+constexpr std::int64_t kCalzosFuera = 1798624920000;
+
+// The summary of a whole flight: 44 min of block, 32 of flight, 1110 kg used, 154.6 NM, a landing at -180 fpm.
+ResumenVuelo completo() {
+    ResumenVuelo r;
+    r.version = "1.0.0";
+    r.vuelo = "ATV1234";
+    r.origen = "LEMD";
+    r.destino = "LEVC";
+    r.alternativo = "LEAL";
+    r.reserva = "4711";
+    r.aeronave = "A320";
+    r.matricula = "EC-ATV";
+    r.calzosFuera = MomentoVuelo{kCalzosFuera, 5400};
+    r.despegue = MomentoVuelo{kCalzosFuera + 7 * kMinuto, 5300};
+    r.toma = MomentoVuelo{kCalzosFuera + 39 * kMinuto, 4310};
+    r.calzos = MomentoVuelo{kCalzosFuera + 44 * kMinuto, 4290};
+    r.tomaFpm = -180;
+    r.distanciaMillas = 154.6;
+    FigurasTarjeta t;
+    t.cargaG = 1.234;
+    t.cabeceo = 5.0;
+    t.alabeo = -0.8;
+    t.iasNudos = 137.0;
+    t.carreraMetros = 682.4;
+    t.rebotes = 1;
+    r.tarjeta = t;
+    r.eventos = {{"pausa", 1}, {"salto", 0}};
+    r.utcPirepMs = kCalzosFuera + 45 * kMinuto;
+    return r;
+}
+
+void guardar(const std::string& carpeta, const std::string& json) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(carpeta)));
+    escribir(carpeta + "/" + kArchivoResumen, json);
+}
+
+TEST(Resumen, TheSummaryIsReadBackAsItWasWrittenWithItsSpansAndFuelWorkedOut) {
+    const ResumenVuelo r = completo();
+    const std::string json = jsonResumen(r);
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    EXPECT_EQ(o.value("programa").toString(), "Trazavuelo 1.0.0");
+    EXPECT_EQ(o.value("calzos_fuera").toObject().value("utc").toString(), "2026-12-30T10:02:00.000Z");
+    EXPECT_EQ(o.value("calzos_fuera").toObject().value("combustible_kg").toInt(), 5400);
+    EXPECT_EQ(o.value("tiempo_bloque_s").toInt(), 44 * 60);
+    EXPECT_EQ(o.value("tiempo_vuelo_s").toInt(), 32 * 60);
+    EXPECT_EQ(o.value("combustible_usado_kg").toInt(), 1110);
+    EXPECT_EQ(o.value("distancia_nm").toDouble(), 154.6);
+    EXPECT_EQ(o.value("toma_fpm").toInt(), -180);
+    EXPECT_EQ(o.value("tarjeta").toObject().value("carga_g").toDouble(), 1.23);
+    EXPECT_EQ(o.value("eventos").toObject().value("pausa").toInt(), 1);
+    EXPECT_EQ(o.value("pirep").toString(), "2026-12-30T10:47:00.000Z");
+
+    const ResumenVuelo leido = leerResumenJson(json);
+    EXPECT_EQ(leido.reserva, "4711");
+    EXPECT_EQ(leido.version, "1.0.0");
+    EXPECT_EQ(leido.calzosFuera, r.calzosFuera);
+    EXPECT_EQ(leido.toma, r.toma);
+    EXPECT_EQ(leido.calzos, r.calzos);
+    EXPECT_EQ(leido.tomaFpm, r.tomaFpm);
+    EXPECT_EQ(leido.tarjeta->rebotes, 1);
+    EXPECT_EQ(leido.tarjeta->carreraMetros, 682.0);
+    EXPECT_FALSE(leido.tarjeta->gsNudos);
+    EXPECT_EQ(leido.utcPirepMs, r.utcPirepMs);
+    EXPECT_EQ(tiempoBloqueS(leido, 0), 44 * 60);
+    EXPECT_EQ(combustibleUsadoKg(leido, 0), 1110);
+
+    // A flight under way: its spans are not written yet, and run to now where they are worked out.
+    ResumenVuelo enCurso = completo();
+    enCurso.toma.reset();
+    enCurso.calzos.reset();
+    enCurso.tomaFpm.reset();
+    const QJsonObject o2 = QJsonDocument::fromJson(QByteArray::fromStdString(jsonResumen(enCurso))).object();
+    EXPECT_TRUE(o2.value("tiempo_bloque_s").isNull());
+    EXPECT_TRUE(o2.value("toma_fpm").isNull());
+    EXPECT_EQ(tiempoVueloS(enCurso, kCalzosFuera + 20 * kMinuto), 13 * 60);
+    EXPECT_EQ(combustibleUsadoKg(enCurso, 4900), 500);
+}
+
+TEST(Resumen, AFileThatIsNoSummarySaysWhatIsWrong) {
+    const std::pair<const char*, const char*> casos[] = {{"", "no es JSON"},
+                                                         {"{\"reserva\": \"4711\"", "no es JSON"},
+                                                         {"[]", "no es un objeto JSON"},
+                                                         {"{}", "falta la reserva"},
+                                                         {"{\"reserva\": 4711}", "falta la reserva"}};
+    for (const auto& [texto, motivo] : casos) {
+        try {
+            leerResumenJson(texto);
+            ADD_FAILURE() << "accepted: " << texto;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(motivo, 0), 0u) << error.what();
+        }
+    }
+    // What does not read is missing, the rest is kept.
+    const ResumenVuelo r = leerResumenJson(R"({"reserva": "4711", "toma_fpm": "mucho", "calzos": {"utc": "ayer"}})");
+    EXPECT_FALSE(r.tomaFpm);
+    EXPECT_FALSE(r.calzos);
+}
+
+TEST_F(Bitacora, TheRecordWritesTheSummaryOfTheLoadedFlightAndARestartTakesItsMomentsBack) {
+    {
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.nVuelo = "ATV1234";
+        variables.origen = "LEMD";
+        variables.destino = "LEVC";
+        variables.reservasID = "4711";
+        variables.valoresStatus = std::vector<std::string>(17, "0");
+        variables.valoresStatus[kCampoRecorrida] = "61.5";
+        variables.calzosFuera = MomentoVuelo{kCalzosFuera, 5400};
+        variables.despegueVuelo = MomentoVuelo{kCalzosFuera + 7 * kMinuto, 5300};
+    }
+    anotarEvento({TipoEvento::Pausa, ""});
+    anotarEvento({TipoEvento::FinPausa, "40 s"});
+    guardarResumen();
+    const ResumenVuelo r = leerResumenJson(LeerTxt(archivoVuelo(kArchivoResumen)));
+    EXPECT_EQ(r.distanciaMillas, 61.5);
+    EXPECT_EQ(r.despegue, (MomentoVuelo{kCalzosFuera + 7 * kMinuto, 5300}));
+    EXPECT_EQ(r.eventos.at("pausa"), 1);
+    EXPECT_EQ(r.eventos.at("fin_pausa"), 1);
+    EXPECT_EQ(r.eventos.at("salto"), 0);
+    EXPECT_EQ(r.eventos.size(), 9u);
+
+    // A restart of the flight under way: the status file restored its flags, the summary its moments.
+    const Variables antes = variables;
+    reiniciarVariables();
+    variables.nVuelo = antes.nVuelo;
+    variables.origen = antes.origen;
+    variables.destino = antes.destino;
+    variables.reservasID = antes.reservasID;
+    recuperarResumen();
+    EXPECT_FALSE(variables.calzosFuera) << "a flight that has not begun takes nothing back";
+    variables.Salida = true;
+    recuperarResumen();
+    EXPECT_EQ(variables.calzosFuera, antes.calzosFuera);
+    EXPECT_EQ(variables.despegueVuelo, antes.despegueVuelo);
+    EXPECT_FALSE(variables.tomaVuelo);
+}
+
+TEST_F(Bitacora, EveryFlightOfTheFolderNewestFirstWithItsTotalsADamagedOneNamedAndTheCsvReadsBack) {
+    guardar("vuelos/2026-12-30_ATV1234_LEMD-LEVC_4711", jsonResumen(completo()));
+    ResumenVuelo otro = completo();
+    otro.vuelo = "ATV88";
+    otro.origen = "LEVC";
+    otro.destino = "LEMD";
+    otro.reserva = "4712";
+    for (auto* momento : {&otro.calzosFuera, &otro.despegue, &otro.toma, &otro.calzos})
+        (*momento)->utcMs += 24 * 60 * kMinuto;  // the next day
+    otro.tomaFpm = -62;
+    otro.eventos = {};
+    guardar("vuelos/2026-12-31_ATV88_LEVC-LEMD_4712", jsonResumen(otro));
+    // From an older version: only its name and its events.
+    ASSERT_TRUE(QDir().mkpath("vuelos/2026-12-29_ATV7_LEBL-LEMD_4700"));
+    escribir(
+        "vuelos/2026-12-29_ATV7_LEBL-LEMD_4700/eventos.csv",
+        std::string(kCabeceraEventos) +
+            "\n2026-12-29T10:00:00.000Z,60,pausa,,40.0,-3.0,0\n2026-12-29T10:01:00.000Z,120,fin_pausa,60 s,40.0,-3.0,"
+            "0\n");
+    guardar("vuelos/2026-12-28_ATV6_LEMD-GCLP_4699", "{\"reserva\": \"4699\", \"toma\": ");
+    ASSERT_TRUE(QDir().mkpath("vuelos/carpeta-ajena"));
+
+    const std::vector<EntradaBitacora> entradas = leerBitacora("vuelos");
+    ASSERT_EQ(entradas.size(), 5u);
+    EXPECT_EQ(entradas[0].vuelo, "ATV88");
+    EXPECT_EQ(entradas[0].fecha, "2026-12-31");
+    EXPECT_EQ(entradas[0].tomaFpm, -62);
+    EXPECT_EQ(entradas[1].vuelo, "ATV1234");
+    EXPECT_EQ(entradas[1].bloqueS, 44 * 60);
+    EXPECT_EQ(entradas[1].vueloS, 32 * 60);
+    EXPECT_EQ(entradas[1].eventos, 1);
+    EXPECT_EQ(entradas[2].vuelo, "ATV7");
+    EXPECT_EQ(entradas[2].origen, "LEBL");
+    EXPECT_EQ(entradas[2].destino, "LEMD");
+    EXPECT_EQ(entradas[2].eventos, 2);
+    EXPECT_FALSE(entradas[2].resumen);
+    EXPECT_FALSE(entradas[2].bloqueS);
+    EXPECT_EQ(entradas[3].vuelo, "ATV6");
+    EXPECT_EQ(entradas[3].danado.rfind("resumen.json dañado: no es JSON", 0), 0u) << entradas[3].danado;
+    EXPECT_EQ(entradas[4].carpeta, "vuelos/carpeta-ajena");
+    EXPECT_EQ(entradas[4].fecha, "");
+
+    const TotalesBitacora t = totalesBitacora(entradas);
+    EXPECT_EQ(t.vuelos, 5u);
+    EXPECT_EQ(t.bloqueS, 2 * 44 * 60);
+    EXPECT_EQ(t.vueloS, 2 * 32 * 60);
+    EXPECT_EQ(t.tomas, 2u);
+    EXPECT_EQ(t.tomaMediaFpm, -121.0);
+    EXPECT_EQ(t.tomaMasSuaveFpm, -62);
+
+    // The CSV a spreadsheet opens: UTF-8 marked, a header, one row a flight, read back field by field.
+    const std::string csv = csvBitacora(entradas);
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
+    std::vector<std::string> lineas = dividir(csv.substr(3), '\n');
+    ASSERT_EQ(lineas.back(), "");
+    lineas.pop_back();
+    ASSERT_EQ(lineas.size(), 6u);
+    EXPECT_EQ(camposCsv(lineas[0]),
+              (std::vector<std::string>{"fecha", "vuelo", "origen", "destino", "tiempo_bloque", "tiempo_vuelo",
+                                        "toma_fpm", "distancia_nm", "sucesos", "carpeta"}));
+    EXPECT_EQ(camposCsv(lineas[2]),
+              (std::vector<std::string>{"2026-12-30", "ATV1234", "LEMD", "LEVC", "0:44", "0:32", "-180", "155", "1",
+                                        "vuelos/2026-12-30_ATV1234_LEMD-LEVC_4711"}));
+    EXPECT_EQ(camposCsv(lineas[3]), (std::vector<std::string>{"2026-12-29", "ATV7", "LEBL", "LEMD", "", "", "", "", "2",
+                                                              "vuelos/2026-12-29_ATV7_LEBL-LEMD_4700"}));
+    for (const std::string& linea : lineas) EXPECT_EQ(linea.back(), '\r');
+}
+
+TEST_F(Bitacora, NoFolderOfFlightsIsAnEmptyLogbook) {
+    EXPECT_TRUE(leerBitacora("vuelos").empty());
+    const TotalesBitacora t = totalesBitacora({});
+    EXPECT_EQ(t.vuelos, 0u);
+    EXPECT_FALSE(t.tomaMediaFpm);
+}
+
+}  // namespace
