@@ -1,7 +1,9 @@
 // Loading the logbook: every flight of a vuelos/ folder of 1,000 recorded flights (a tenth of them as older versions
 // left them, without resumen.json but with an eventos.csv), read, sorted and totalled, and then the page's table filled
-// (offscreen), as the page Bitácora does when it is shown; and the table turned into bitacora.csv. Fails (exit status 1)
-// when loading and filling the page take 200 ms or more.
+// (offscreen), as the page Bitácora does when it is shown; and the table turned into bitacora.csv. Fails (exit status
+// 1) when loading and filling the page take 200 ms or more.
+
+#include "files/bitacora.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -15,7 +17,6 @@
 
 #include "app/pagina_bitacora.h"
 #include "files/archivos.h"
-#include "files/bitacora.h"
 #include "files/resumen.h"
 
 namespace {
@@ -45,11 +46,13 @@ const std::string& carpetaVuelos() {
             r.distanciaMillas = 150.0 + i % 10;
             r.tarjeta = FigurasTarjeta{};
             r.eventos = {{"pausa", i % 3}, {"salto", 0}};
-            const std::string nombre = raiz + "/2026-01-01_" + r.vuelo + "_" + r.origen + "-" + r.destino + "_" + r.reserva;
+            const std::string nombre =
+                raiz + "/2026-01-01_" + r.vuelo + "_" + r.origen + "-" + r.destino + "_" + r.reserva;
             QDir().mkpath(QString::fromStdString(nombre));
             if (i % 10 == 9) {
-                anadirTxt(nombre + "/eventos.csv", "hora_utc,segundos_vuelo,tipo,detalle,latitud,longitud,altitud_ft\n"
-                                                   "2026-01-01T10:30:00.000Z,1680,pausa,,40.0,-3.0,24000\n");
+                anadirTxt(nombre + "/eventos.csv",
+                          "hora_utc,segundos_vuelo,tipo,detalle,latitud,longitud,altitud_ft\n"
+                          "2026-01-01T10:30:00.000Z,1680,pausa,,40.0,-3.0,24000\n");
                 continue;
             }
             escribirAtomico(nombre + "/resumen.json", jsonResumen(r));

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/arranque.h"
@@ -343,6 +346,8 @@ void Ui::comprobarFormulario() {
         if (!widget<QTextEdit>(nombre)) falta(nombre);
     for (const char* nombre : kAvisos)
         if (!widget<QLabel>(nombre)) falta(nombre);
+    if (!widget<QFrame>("tira")) falta("tira");
+    if (!widget<QTableWidget>("tabla_bitacora")) falta("tabla_bitacora");
     // What the loops change, looked up once: a change can only name a widget found here.
     for (std::size_t i = 0; i < kNumeroControles; ++i) {
         const char* nombre = nombreControl(static_cast<Control>(i));
@@ -733,6 +738,20 @@ void Ui::boton_crucero() {
     mostrarPagina("Crucero");
 }
 void Ui::boton_pirepManual() { mostrarPagina("PirepManual"); }
+
+void Ui::showEvent(QShowEvent* evento) {
+    QMainWindow::showEvent(evento);
+    if (tamanoFijado_) return;
+    tamanoFijado_ = true;
+    // Once laid out, the pages and the strip keep their size: a label's new text then lays out its page alone, not the
+    // whole window, once a second (half the cost of a pass to the window). The window has no frame to resize it by.
+    QTimer::singleShot(0, this, [this] {
+        if (QLayout* disposicion = centralWidget()->layout()) disposicion->activate();
+        paginas_->setFixedSize(paginas_->size());
+        QWidget* tira = widget<QWidget>("tira");
+        tira->setFixedSize(tira->size());
+    });
+}
 
 void Ui::mousePressEvent(QMouseEvent* evento) {
     oldPosition = evento->globalPos();

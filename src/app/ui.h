@@ -78,6 +78,7 @@ public slots:
     void verVuelo(int fila);
 
 protected:
+    void showEvent(QShowEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
 
@@ -127,4 +128,5 @@ private:
     // Why the airline could not be reached at start-up ("" once it answered).
     std::string sinAerolinea_;
     bool descargaAbierta_ = false;
+    bool tamanoFijado_ = false;
 };

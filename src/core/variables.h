@@ -90,6 +90,9 @@ struct Variables {
     // The latest sample's values are not the flight's now (X-Plane paused, replaying or not answering): no phase is
     // evaluated, no distance added and no one-time report recorded from them.
     bool sinDatosVivos = false;
+    // The watch has judged a sample of this run live, so it knows X-Plane's multiplier: until then a leg of the
+    // distance flown (the first one after a restart spans the time the program was down) cannot be judged.
+    bool muestraVigilada = false;
     bool enRepeticion = false;
     double multiplicadorXP = 1.0;   // sim speed times ground-speed multiplier
     std::int64_t utcMuestraMs = 0;  // UTC ms of the last answered sample; 0 before the first

@@ -84,8 +84,6 @@ const char* nombreControl(Control control) {
             return "lbl_eventosPirep";
         case Control::label_ayudaInicio:
             return "label_ayudaInicio";
-        case Control::tira:
-            return "tira";
         case Control::lbl_tiraXPlane:
             return "lbl_tiraXPlane";
         case Control::lbl_tiraAerolinea:

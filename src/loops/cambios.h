@@ -57,7 +57,6 @@ enum class Control {
     lbl_eventosPirep,
     label_ayudaInicio,  // the home page's note: what the program did by itself
     // The strip below the pages, and the flight's summary on the pages that send the PIREP.
-    tira,
     lbl_tiraXPlane,
     lbl_tiraAerolinea,
     lbl_tiraBloque,

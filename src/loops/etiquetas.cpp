@@ -74,6 +74,7 @@ void vigilar(EstadoPasada& estado, bool respondida) {
         v.multiplicadorXP = estado.integridad.multiplicador;
         v.estadoXPlane = estadoXPlane(estado.integridad, ahora);
         if (r.viva && v.AGL > kSueloFt) v.vistoEnElAire = true;
+        if (respondida && r.viva) v.muestraVigilada = true;
     }
     for (const EventoVuelo& evento : r.eventos) anotarEvento(evento);
     if (const auto& a = r.antesDelSalto)

@@ -1,5 +1,6 @@
 #include "loops/pagina_toma.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -106,12 +107,13 @@ std::string tabla(const Aterrizaje& a) {
 
 }  // namespace
 
-Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva) {
+Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva,
+                           const Aterrizaje* anterior) {
     if (!aterrizaje || !aterrizaje->hayContacto) throw std::invalid_argument("una tarjeta de toma sin toma");
     const Aterrizaje& a = *aterrizaje;
     const std::string carga = a.cargaMaximaG ? fijo(*a.cargaMaximaG, 2) + " g" : kSinDato;
     const std::string cabeceo = a.cabeceo ? fijo(*a.cabeceo, 1) + kGrado : kSinDato;
-    return {
+    Cambios cambios{
         cambioTexto(Control::lbl_TomaCarga, "Carga: " + carga),
         cambioTexto(Control::lbl_TomaCabeceo, "Cabeceo: " + cabeceo),
         cambioTexto(Control::lbl_TomaAlabeo, alabeo(a.alabeo)),
@@ -121,6 +123,14 @@ Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, 
         cambioTexto(Control::lbl_TomaRebotes, rebotes(a)),
         cambioTexto(Control::lbl_TomaCarrera, carrera(a, definitiva)),
         cambioTexto(Control::lbl_TomaAproximacion, tabla(a)),
-        cambioGrafico(Control::lbl_TomaGrafico, aterrizaje),
     };
+    const bool mismoGrafico =
+        anterior && anterior->grafico.size() == a.grafico.size() &&
+        anterior->segundosRecontacto == a.segundosRecontacto &&
+        std::equal(a.grafico.begin(), a.grafico.end(), anterior->grafico.begin(),
+                   [](const PuntoGrafico& x, const PuntoGrafico& y) {
+                       return x.segundo == y.segundo && x.alturaPies == y.alturaPies && x.vsFpm == y.vsFpm;
+                   });
+    if (!mismoGrafico) cambios.push_back(cambioGrafico(Control::lbl_TomaGrafico, aterrizaje));
+    return cambios;
 }

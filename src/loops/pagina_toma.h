@@ -10,4 +10,7 @@
 // approach table and the picture. A figure the simulator did not give reads "—". definitiva says the readings are
 // over: a roll-out that has not fallen below 30 kt then reads "más de"; before, "hasta ahora". Throws
 // std::invalid_argument for no landing.
-Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva);
+// anterior, the card handed before, leaves the picture out when it would be drawn the same (its points and later
+// contacts): through the roll-out the last 50 ft do not change, and drawing them is the card's dearest part.
+Cambios cambiosTarjetaToma(const std::shared_ptr<const Aterrizaje>& aterrizaje, bool definitiva,
+                           const Aterrizaje* anterior = nullptr);

@@ -112,7 +112,7 @@ std::optional<double> DistanciaRecorrida() {
         {
             Cerrojo cerrojo(cerrojoEstado);
             Variables& v = variables;
-            if (v.sinDatosVivos) return std::nullopt;
+            if (v.sinDatosVivos || !v.muestraVigilada) return std::nullopt;
             const auto& huecos = v.valoresStatus;
             // Before the first sample the aircraft is where the distance was last advanced.
             if (v.Latitud == 0.0) v.Latitud = leerReal(huecos.at(kCampoLatitud));

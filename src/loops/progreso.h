@@ -19,9 +19,10 @@ std::int64_t Porcentaje();
 
 // Advances the distance flown (slot 15) from the position of slots 13-14 to the aircraft's, then records the aircraft's
 // position there with the time and ground speed of its sample. Nothing moves while the latest sample is not live
-// (X-Plane paused, replaying or silent). A leg that is not flying (tramoPlausible, against the last advance's time and
-// ground speed) is not counted: the position is recorded all the same and the jump's length (NM) returned. On failure
-// logs "Error en DistanciaRecorrida" and changes no slot.
+// (X-Plane paused, replaying or silent), nor before the integrity watch has judged one (muestraVigilada), which tells
+// X-Plane's multiplier the first leg after a restart is judged with. A leg that is not flying (tramoPlausible, against
+// the last advance's time and ground speed) is not counted: the position is recorded all the same and the jump's length
+// (NM) returned. On failure logs "Error en DistanciaRecorrida" and changes no slot.
 std::optional<double> DistanciaRecorrida();
 
 // A sample's position for the distance flown.

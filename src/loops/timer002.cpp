@@ -180,10 +180,13 @@ FigurasTarjeta figuras(const Aterrizaje& a) {
     return f;
 }
 
-void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& entregar, bool definitiva) {
+// The card as it stands; entregada is the one handed before (its picture is not drawn again when it is the same).
+void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& entregar, bool definitiva,
+                     std::shared_ptr<const Aterrizaje>& entregada) {
     auto aterrizaje = std::make_shared<const Aterrizaje>(analizarAterrizaje(lecturas));
     if (!aterrizaje->hayContacto) return;
-    Cambios cambios = cambiosTarjetaToma(aterrizaje, definitiva);
+    Cambios cambios = cambiosTarjetaToma(aterrizaje, definitiva, entregada.get());
+    entregada = aterrizaje;
     if (definitiva) {
         {
             Cerrojo cerrojo(cerrojoEstado);
@@ -242,6 +245,7 @@ void timer002(const Entregar& entregar) {
     std::unique_ptr<Informe> informe;
     auto limite = Reloj::time_point::max();
     auto entregada = Reloj::now();
+    std::shared_ptr<const Aterrizaje> tarjeta;
     while (!leerParar5()) {
         const auto inicio = Reloj::now();
         if (!leerRapido(vigia)) {
@@ -275,11 +279,11 @@ void timer002(const Entregar& entregar) {
         if (vigia.fase == VigiaToma::Fase::Asentada) {
             if (lecturasCompletas(vigia.lecturas) || inicio >= limite) {
                 guardarTomaCsv(vigia.lecturas, vigia.lecturas[vigia.contacto].segundo);
-                entregarTarjeta(vigia.lecturas, entregar, true);
+                entregarTarjeta(vigia.lecturas, entregar, true, tarjeta);
                 return;
             }
             if (inicio - entregada >= kPeriodoTarjeta) {
-                entregarTarjeta(vigia.lecturas, entregar, false);
+                entregarTarjeta(vigia.lecturas, entregar, false, tarjeta);
                 entregada = inicio;
             }
         }

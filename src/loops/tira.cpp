@@ -67,7 +67,6 @@ Cambios cambiosTira(const Variables& v, const std::string& enlaceXPlane, std::in
     const auto usado = combustibleUsadoKg(r, v.FOB);
     const auto vuelo = tiempoDeVuelo(r, v, ahoraUtcMs);
     return {
-        cambioVisible(Control::tira, true),
         cambioTexto(Control::lbl_tiraXPlane, "X-Plane: " + enlaceXPlane),
         cambioTexto(Control::lbl_tiraAerolinea, "Altaruta VA: " + enlaceAerolinea(v, ahoraUtcMs)),
         cambioTexto(Control::lbl_tiraBloque, "Bloque " + duracion(tiempoBloqueS(r, ahoraUtcMs))),

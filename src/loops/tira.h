@@ -17,8 +17,9 @@ std::string enlaceAerolinea(const Variables& v, std::int64_t ahoraUtcMs);
 // below 50 kt, where it means nothing.
 std::string textoEta(const Variables& v, std::int64_t ahoraUtcMs);
 
-// The strip's changes, in its order: shown, X-Plane's link (enlaceXPlane, flight/integridad.h), the airline's, block
-// time (from off-block), flight time (from lift-off), ETA and fuel used since off-block; "—" for what has not begun.
+// The strip's changes, in its order (empty until a flight is loaded and its loops run): X-Plane's link (enlaceXPlane,
+// flight/integridad.h), the airline's, block time (from off-block), flight time (from lift-off), ETA and fuel used
+// since off-block; "—" for what has not begun.
 Cambios cambiosTira(const Variables& v, const std::string& enlaceXPlane, std::int64_t ahoraUtcMs);
 
 // The summary shown before the PIREP is sent, in four lines: the four moments (UTC); block and flight time, fuel used

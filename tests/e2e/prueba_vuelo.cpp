@@ -14,6 +14,7 @@
 
 #include "e2e/vuelo.h"
 #include "files/archivos.h"
+#include "files/eventos.h"
 #include "files/gpx.h"
 #include "files/registro_toma.h"
 #include "files/resumen.h"
@@ -328,8 +329,10 @@ TEST_F(VueloCompleto, AProgramKilledInCruiseResumesTheFlightAtTheNextStartAndFil
     ASSERT_EQ(pireps.size(), 1u);
     EXPECT_NEAR(numero(pireps[0], "toma"), kVsTomaDemoFpm, kToleranciaTomaFpm) << pireps[0].linea();
     const double recorrido = longitudPerfilMillas(demo);
+    // What the record says of X-Plane's doings is what explains a distance that is off.
     EXPECT_NEAR(numero(pireps[0], "distanciaRecorrida"), recorrido, recorrido * kToleranciaDistancia)
-        << pireps[0].linea();
+        << pireps[0].linea() << "\neventos.csv:\n"
+        << contenido(carpetaRegistro() + kArchivoEventos);
 
     // The next start added to the same track after what the killed one left, in time order.
     EXPECT_EQ(carpetaRegistro(), carpeta);

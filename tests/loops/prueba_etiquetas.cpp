@@ -99,15 +99,9 @@ TEST_F(Etiquetas, APassRefreshesTheHomePageInTableOrder) {
     };
     // The strip and the summary (tested on their own, tests/loops/prueba_tira.cpp) come once each, before the cruise
     // field.
-    const std::vector<Control> tiraYResumen{Control::tira,
-                                            Control::lbl_tiraXPlane,
-                                            Control::lbl_tiraAerolinea,
-                                            Control::lbl_tiraBloque,
-                                            Control::lbl_tiraVuelo,
-                                            Control::lbl_tiraEta,
-                                            Control::lbl_tiraCombustible,
-                                            Control::lbl_resumenToma,
-                                            Control::lbl_resumenPirep};
+    const std::vector<Control> tiraYResumen{
+        Control::lbl_tiraXPlane, Control::lbl_tiraAerolinea,   Control::lbl_tiraBloque,  Control::lbl_tiraVuelo,
+        Control::lbl_tiraEta,    Control::lbl_tiraCombustible, Control::lbl_resumenToma, Control::lbl_resumenPirep};
     Cambios resto;
     std::vector<Control> vistos;
     for (const CambioWidget& cambio : cambios()) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "comun/entorno.h"
+#include "core/numeros.h"
 #include "core/variables.h"
 #include "files/log.h"
 #include "files/statustxt.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         EnDirectorioTemporal::SetUp();
         CrearLog();
+        // The display loop's integrity watch has judged a sample live.
+        variables.muestraVigilada = true;
     }
     bool registrado(const std::string& mensaje) {
         return contenido(ruta("log.txt")).find(" - " + mensaje + " " + kFinLineaLog) != std::string::npos;
@@ -112,6 +115,30 @@ TEST_F(Progreso, AfterARestartTheDistanceContinuesFromTheSavedPosition) {
     variables.Latitud = 11.0;
     DistanciaRecorrida();
     EXPECT_EQ(variables.valoresStatus[15], "212.403");
+}
+
+TEST_F(Progreso, TheLegAcrossARestartWaitsForTheWatchToKnowXPlanesMultiplier) {
+    // Killed in cruise at X-Plane's ×16: the last advance 20 s before the start-up's sample, 44 NM behind it (2.2 NM a
+    // second, 7900 kt of the pilot's clock).
+    const std::int64_t ahora = 1798736520000;
+    escribir(ruta("statusTXT.txt"), "1,1,1,1,1,0,1,0,0,0,0,Crucero,1,40.0,-2.0,61.0,0,4711,1,1," +
+                                        std::to_string(ahora - 20000) + ",5400,250/8/140/5300");
+    CrearStatus();
+    LeerStatus();
+    variables.muestraVigilada = false;
+    variables.Latitud = 40.0;
+    variables.Longitud = -2.0 + 44.0 / (60.0 * 0.766);
+    variables.GS = 440;
+    variables.utcMuestraMs = ahora;
+    // The start-up's sample, before the display loop's first pass: the cycle leaves the leg for later.
+    EXPECT_FALSE(DistanciaRecorrida());
+    EXPECT_EQ(variables.valoresStatus[15], "61.0");
+    EXPECT_EQ(variables.valoresStatus[14], "-2.0");
+    // The watch saw the sample live at ×16: the leg is flown, and counts.
+    variables.muestraVigilada = true;
+    variables.multiplicadorXP = 16.0;
+    EXPECT_FALSE(DistanciaRecorrida());
+    EXPECT_NEAR(leerReal(variables.valoresStatus[15]), 61.0 + 44.0, 0.5);
 }
 
 TEST_F(Progreso, ADistanceFieldThatIsNotANumberLogsAndChangesNoSlot) {

@@ -18,9 +18,12 @@ class Timer10 : public EnVuelo {
 protected:
     std::string status() { return contenido(ruta("statusTXT.txt")); }
     std::string log() { return contenido(ruta("log.txt")); }
+    // A sample of the display loop, which its integrity watch judged live.
     void muestra(const PuntoPerfil& p) {
         estado(p);
         DatosXP();
+        Cerrojo cerrojo(cerrojoEstado);
+        variables.muestraVigilada = true;
     }
 };
 
@@ -104,6 +107,7 @@ TEST_F(Timer10, ADistanceFieldThatIsNotANumberLogsBothLinesAndSendsNoReport) {
         Cerrojo cerrojo(cerrojoEstado);
         variables.valoresStatus.at(15) = "abc";
         variables.muestraRecibida = true;
+        variables.muestraVigilada = true;
     }
     const std::string antes = status();
     cicloTimer10();

@@ -92,8 +92,7 @@ TEST(Tira, BlockAndFlightTimeEtaAndFuelUsedFromTheFlightsMoments) {
         Variables v = enCrucero();
         caso.preparar(v);
         const Cambios cambios = cambiosTira(v, "conectado", kAhora);
-        ASSERT_FALSE(cambios.empty());
-        EXPECT_EQ(cambios[0], cambioVisible(Control::tira, true)) << caso.nombre;
+        ASSERT_EQ(cambios.size(), 6u);
         EXPECT_EQ(texto(cambios, Control::lbl_tiraXPlane), "X-Plane: conectado") << caso.nombre;
         EXPECT_EQ(texto(cambios, Control::lbl_tiraBloque), caso.bloque) << caso.nombre;
         EXPECT_EQ(texto(cambios, Control::lbl_tiraVuelo), caso.vuelo) << caso.nombre;
