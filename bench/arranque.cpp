@@ -47,7 +47,7 @@ constexpr auto kAsentamiento = 1000ms;
 constexpr auto kPlazoAsentamiento = 15000ms;
 constexpr auto kSondeoMemoria = 100ms;
 // The goal: the program's peak over a flight within this of the minimal program's, MiB.
-constexpr double kMargenObjetivoMiB = 20.0;
+constexpr double kMargenObjetivoMiB = 12.0;
 
 struct Opciones {
     int vuelos = 3;

@@ -1,11 +1,13 @@
 #include "files/vuelos.h"
 
 #include <cstddef>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "core/variables.h"
@@ -62,11 +64,29 @@ std::optional<std::string> carpetaVueloExistente() {
 }
 
 std::string carpetaVuelo() {
+    // Asked for at every line of the track: the folder found for this booking is kept while it is there, instead of
+    // listing vuelos/ through a wildcard every second.
+    static std::mutex cerrojo;
+    static IdentidadVuelo conocida;
+    static std::string conocidaRuta;
+    const IdentidadVuelo vuelo = vueloCargado();
+    const auto misma = [&vuelo](const IdentidadVuelo& otra) {
+        return otra.nVuelo == vuelo.nVuelo && otra.origen == vuelo.origen && otra.destino == vuelo.destino &&
+               otra.reservasID == vuelo.reservasID;
+    };
+    {
+        std::lock_guard<std::mutex> guarda(cerrojo);
+        if (!conocidaRuta.empty() && misma(conocida) && QFileInfo(QString::fromStdString(conocidaRuta)).isDir())
+            return conocidaRuta;
+    }
     const auto [nombreHoy, existente] = nombresCarpeta();
     const QString nombre = existente.isEmpty() ? nombreHoy : existente;
     const QString ruta = QString::fromLatin1(kCarpetaVuelos) + "/" + nombre;
     if (!QDir().mkpath(ruta)) throw std::runtime_error(ruta.toStdString() + ": no se puede crear la carpeta");
-    return ruta.toStdString();
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    conocida = vuelo;
+    conocidaRuta = ruta.toStdString();
+    return conocidaRuta;
 }
 
 std::string archivoVuelo(const std::string& nombre) { return carpetaVuelo() + "/" + nombre; }

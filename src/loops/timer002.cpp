@@ -36,6 +36,9 @@ Q_LOGGING_CATEGORY(lcVigilante, "trazavuelo.vigilante", QtCriticalMsg)
 using Reloj = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPeriodoVigilante{20};
+// Once the landing of the flight has settled and the bounces' window is over, the card needs only the roll-out's ground
+// speed, which changes slowly: a reading every 200 ms instead of 50 a second (the watcher's dearest part).
+constexpr std::chrono::milliseconds kPeriodoCarrera{200};
 // How often the card goes to the window while it fills in.
 constexpr std::chrono::milliseconds kPeriodoTarjeta{500};
 // The card's readings end by this long after the contact even when no reading comes.
@@ -75,8 +78,8 @@ bool finalCortaVista() {
 
 // Waits out the rest of the watcher's period from the start of this reading: a reading that took a whole simulator
 // frame is followed by the next one at once.
-void esperarPeriodo(Reloj::time_point inicio) {
-    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(inicio + kPeriodoVigilante - Reloj::now());
+void esperarPeriodo(Reloj::time_point inicio, std::chrono::milliseconds periodo = kPeriodoVigilante) {
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(inicio + periodo - Reloj::now());
     if (resto.count() > 0) esperarOParar(resto, Parada::Todo);
 }
 
@@ -180,12 +183,14 @@ FigurasTarjeta figuras(const Aterrizaje& a) {
     return f;
 }
 
-// The card as it stands; entregada is the one handed before (its picture is not drawn again when it is the same).
+// The card as it stands; entregada is the one handed before (its picture is not drawn again when it is the same, but
+// for the final card).
 void entregarTarjeta(const std::vector<LecturaToma>& lecturas, const Entregar& entregar, bool definitiva,
                      std::shared_ptr<const Aterrizaje>& entregada) {
     auto aterrizaje = std::make_shared<const Aterrizaje>(analizarAterrizaje(lecturas));
     if (!aterrizaje->hayContacto) return;
-    Cambios cambios = cambiosTarjetaToma(aterrizaje, definitiva, entregada.get());
+    // The final card is drawn whole, once: toma.png keeps it.
+    Cambios cambios = cambiosTarjetaToma(aterrizaje, definitiva, definitiva ? nullptr : entregada.get());
     entregada = aterrizaje;
     if (definitiva) {
         {
@@ -285,6 +290,11 @@ void timer002(const Entregar& entregar) {
             if (inicio - entregada >= kPeriodoTarjeta) {
                 entregarTarjeta(vigia.lecturas, entregar, false, tarjeta);
                 entregada = inicio;
+            }
+            const double trasContacto = segundosDesde(origen) - vigia.lecturas[vigia.contacto].segundo;
+            if (trasContacto > kRebotesTrasContactoS) {
+                esperarPeriodo(inicio, kPeriodoCarrera);
+                continue;
             }
         }
         esperarPeriodo(inicio);

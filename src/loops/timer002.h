@@ -1,7 +1,8 @@
 #pragma once
 // The touchdown watcher: on short final, reads the simulator every 20 ms (once per simulator frame when a frame takes
 // longer), sees the contact in its own readings, tells a touch-and-go from the landing of the flight, measures and
-// reports that landing once, and goes on reading through the roll-out for the landing card.
+// reports that landing once, and goes on reading through the roll-out for the landing card (every 200 ms once that
+// landing has settled and its bounces' window is over: the roll-out's ground speed is all the card still needs).
 
 #include <cstdint>
 #include <optional>
