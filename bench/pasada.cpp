@@ -76,7 +76,7 @@ Variables enCrucero(int segundo) {
 class Ventana {
 public:
     Ventana() : ui_(formularioIncorporado(), nullptr, Arranque::SoloVentana) {
-        ui_.resize(820, 620);
+        ui_.resize(820, 640);
         ui_.show();
         QApplication::processEvents();
     }
