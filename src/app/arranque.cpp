@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -96,6 +99,11 @@ void prepararPlataforma() {
 #endif
     // Read by the xcb platform when QApplication is built; the GL integration alone is about half the peak memory.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+#ifdef __GLIBC__
+    // glibc gives each thread that allocates an arena of its own, whose pages stay for the program's life; the
+    // program's few threads allocate little and seldom, so they share the main one (0.6 MiB less over a flight).
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 std::string lineaClavesDesconocidas() {

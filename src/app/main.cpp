@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     fijarIdentidadAplicacion();
     prepararPlataforma();
     QApplication aplicacion(argc, argv);
-    QApplication::setWindowIcon(QIcon(resolver_ruta("icons/hand.ico")));
+    QApplication::setWindowIcon(iconoVentana(resolver_ruta("icons/hand.ico"), 64));
     return ejecutarTrazavuelo();
 }

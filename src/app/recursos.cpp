@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 
 // Registers the compiled-in resources (resources/trazavuelo.qrc). The window's library is static: without this
 // call, referenced from this unit, the linker would leave the resources out of the programs that use it.
@@ -22,4 +24,16 @@ QString resolver_ruta(const QString& relativa) {
     const QFileInfo local(QDir::current().filePath(relativa));
     if (local.isFile()) return local.absoluteFilePath();
     return QStringLiteral(":/") + relativa;
+}
+
+QIcon iconoVentana(const QString& ruta, int lado) {
+    QIcon icono;
+    QImageReader lector(ruta);
+    for (int i = 0; i < lector.imageCount() && lector.jumpToImage(i); ++i) {
+        const QImage imagen = lector.read();
+        if (!imagen.isNull() && imagen.width() <= lado && imagen.height() <= lado)
+            icono.addPixmap(QPixmap::fromImage(imagen));
+    }
+    // A file of one large picture is still the icon, at its size.
+    return icono.isNull() ? QIcon(ruta) : icono;
 }

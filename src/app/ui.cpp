@@ -420,6 +420,10 @@ void Ui::elegirPagina() {
     mostrarPagina("Inicio");
     if (!sinAerolinea_.empty()) {
         mostrarPagina("SinAerolinea");
+        // The page stands where a box stood: Return leaves the program from it as it did from the box.
+        auto* salir = widget<QPushButton>("btn_SinAerolinea");
+        salir->setAutoDefault(true);
+        salir->setFocus();
     } else if (!identificado) {
         mostrarPagina("Identificar");
     } else if (!reserva) {

@@ -121,7 +121,8 @@ TEST_F(Escritorio, StartedFromAnEmptyFolderEveryPictureButtonHasItsPicture) {
     ASSERT_NE(ui.widget<QLabel>("lbl_crucero")->pixmap(), nullptr);
     EXPECT_FALSE(ui.widget<QLabel>("lbl_crucero")->pixmap()->isNull());
 #endif
-    EXPECT_FALSE(QIcon(resolver_ruta("icons/hand.ico")).isNull());
+    EXPECT_EQ(iconoVentana(resolver_ruta("icons/hand.ico"), 64).availableSizes(),
+              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     EXPECT_TRUE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -136,6 +137,11 @@ TEST_F(Escritorio, APictureUnderTheWorkingFoldersRecursosOrIconsTakesThePlaceOfT
     EXPECT_EQ(ui.widget<QPushButton>("btn_Inicio")->icon().availableSizes(), QList<QSize>{QSize(10, 10)});
     EXPECT_EQ(ui.widget<QPushButton>("btn_metar")->icon().availableSizes(), QList<QSize>{QSize(64, 64)});
     EXPECT_EQ(resolver_ruta("icons/hand.ico"), QDir::current().absoluteFilePath("icons/hand.ico"));
+    // A pilot's icon of one picture larger than the window keeps is still the window's icon.
+    QImage grande(128, 128, QImage::Format_ARGB32);
+    grande.fill(Qt::blue);
+    ASSERT_TRUE(grande.save("icons/grande.png"));
+    EXPECT_EQ(iconoVentana("icons/grande.png", 64).availableSizes(), QList<QSize>{QSize(128, 128)});
     EXPECT_EQ(resolver_ruta("Recursos/nubes.png"), ":/Recursos/nubes.png");
 }
 

@@ -107,6 +107,9 @@ TEST_F(EnElEscritorio, AnAirlineNotThereYetIsWaitedForOnItsPageAndTheStartGoesOn
     auto ui = arrancar();
     ASSERT_EQ(ui->paginaActual(), "SinAerolinea");
     EXPECT_TRUE(cajas.textos().empty());
+    // Return leaves from the page as it did from the box that the page replaces.
+    EXPECT_EQ(ui->focusWidget(), ui->widget<QPushButton>("btn_SinAerolinea"));
+    EXPECT_TRUE(ui->widget<QPushButton>("btn_SinAerolinea")->autoDefault());
     EXPECT_EQ(ui->widget<QLabel>("label_sinAerolineaDireccion")->text().toStdString(),
               "version.php: sin conexión con el servidor (rechaza la conexión o no se llega a él).\n"
               "Dirección probada: \"" +
