@@ -420,10 +420,8 @@ void Ui::elegirPagina() {
     mostrarPagina("Inicio");
     if (!sinAerolinea_.empty()) {
         mostrarPagina("SinAerolinea");
-        // The page stands where a box stood: Return leaves the program from it as it did from the box.
-        auto* salir = widget<QPushButton>("btn_SinAerolinea");
-        salir->setAutoDefault(true);
-        salir->setFocus();
+        // The page stands where a box stood: Return on its button (autoDefault in the form) leaves as the box did.
+        widget<QPushButton>("btn_SinAerolinea")->setFocus();
     } else if (!identificado) {
         mostrarPagina("Identificar");
     } else if (!reserva) {
